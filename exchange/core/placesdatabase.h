@@ -1,0 +1,98 @@
+#pragma once
+
+#include "exchange/core/exportmode.h"
+#include "exchange/core/placesschema.h"
+#include "exchange/core/sqlite/sqlitedatabase.h"
+#include "exchange/core/stagingmerge.h"
+
+#include <QRandomGenerator>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace vellumite {
+
+class BookmarkNode;
+
+namespace sqlite {
+class Transaction;
+}
+
+// Why a step of the places database failed.
+enum class PlacesError {
+    None,
+    // The database could not be opened, read or written: Firefox holds it, or it is no places database.
+    // The run shows databaseFailureMessage() and goes on with the next store.
+    Database,
+};
+
+// The connection to a Firefox places database ("places.sqlite") and its three operations: import of
+// the start folder into a staging tree, export of the program's tree into it, and its clearing before an
+// export that replaces it. The exchange dialog owns one while it is open.
+//
+// Every step returns "" on success and databaseFailureMessage() on a failure, with lastError() telling
+// the kind. The steps may run on different threads (the run opens, locates and clears on the
+// user-interface thread and reads or writes in a worker block), but only on one at a time.
+// A failed export leaves the database as it was: the clear and the writing are one transaction.
+class PlacesDatabase
+{
+public:
+    // Firefox's own folders differ from the program's only by letter case when the user made them so.
+    static constexpr NameMatch importNameMatch = NameMatch::Exact;
+
+    static QString databaseFailureMessage();
+
+    PlacesDatabase();
+    ~PlacesDatabase();
+    PlacesDatabase(const PlacesDatabase &) = delete;
+    PlacesDatabase &operator=(const PlacesDatabase &) = delete;
+
+    // Connects to the file (never creating one) and checks that it holds moz_bookmarks and moz_places.
+    // An open connection to the same file is kept.
+    QString open(const QString &path);
+    void close();
+    bool isOpen() const { return m_database.isOpen(); }
+
+    // The start folder: the first folder of the root (parent 1) at position 0, the Bookmarks Menu.
+    // Not finding it is no failure: there is nothing to read or write then.
+    QString locateStartFolder();
+    std::optional<qint64> startFolder() const { return m_startFolder; }
+
+    // Worker step of an import: fills `staging`'s children from the located start folder, as plain
+    // records (Firefox as their source, bookmarks with `browserCode` as their icon). Merge them into
+    // the tree with importNameMatch.
+    QString importPlaces(BookmarkNode &staging, qint32 browserCode);
+    // Both import steps.
+    QString read(BookmarkNode &staging, qint32 browserCode);
+
+    // Export, in this order: beginExport() takes the write lock and locates the start folder;
+    // deletePlacesFolderContent() empties it when the export replaces; exportPlaces() (the worker step)
+    // writes the children of the root category; commitExport() makes it all permanent. A failed step
+    // rolls everything back.
+    QString beginExport();
+    QString deletePlacesFolderContent();
+    QString exportPlaces(const BookmarkNode &rootCategory);
+    QString commitExport();
+    // The whole export: clear-then-write when not merging, in one transaction.
+    QString write(const BookmarkNode &rootCategory, ExportMode mode);
+
+    PlacesError lastError() const { return m_lastError; }
+    // SQLite's own words on the last failure, for a log or a test; never shown to the user.
+    QString lastErrorDetail() const { return m_lastErrorDetail; }
+
+private:
+    template<typename Step> QString run(Step step);
+    QString fail(const QString &detail);
+    void findStartFolder();
+
+    QString m_path;
+    sqlite::Database m_database;
+    std::optional<PlacesSchema> m_schema;
+    std::optional<qint64> m_startFolder;
+    std::unique_ptr<sqlite::Transaction> m_export;
+    QRandomGenerator m_random;
+    PlacesError m_lastError = PlacesError::None;
+    QString m_lastErrorDetail;
+};
+
+} // namespace vellumite

@@ -1,0 +1,299 @@
+#include "main/core/linkverification.h"
+#include "main/tree/bookmarkmodel.h"
+#include "platform/fakes/fakeurltester.h"
+
+#include <QTest>
+
+using namespace vellumite;
+
+namespace {
+
+// The window's part, over the real model: deletions go through it, so removal notices arrive as in
+// the program.
+class FakeHost final : public LinkVerificationHost
+{
+public:
+    explicit FakeHost(BookmarkModel &model)
+        : m_model(model)
+    { }
+    void linkStateChanged(BookmarkNode &) override { ++repaints; }
+    void allLinkStatesChanged() override { ++repaints; }
+    void verificationMenuChanged(VerificationMenuState state) override { menu = state; }
+    bool isTreeBusy() const override { return busy; }
+    void deleteNodes(const std::vector<BookmarkNode *> &nodes) override { m_model.removeNodes(nodes); }
+    void UpdateTreeCounts() override { ++recounts; }
+    void showFailure(const QString &message) override { failures.append(message); }
+
+    int repaints = 0;
+    int recounts = 0;
+    bool busy = false;
+    VerificationMenuState menu = VerificationMenuState::Idle;
+    QStringList failures;
+
+private:
+    BookmarkModel &m_model;
+};
+
+struct Fixture
+{
+    BookmarkTree tree;
+    BookmarkModel model { tree };
+    FakeUrlTester tester;
+    FakeHost host { model };
+    std::unique_ptr<LinkVerification> checks;
+    BookmarkNode *root = nullptr;
+
+    explicit Fixture(LinkTestThreadFactory factory = &LinkTestThread::create)
+    {
+        root = tree.topLevel().appendChild(std::make_unique<BookmarkNode>(makeRootRecord()));
+        checks = std::make_unique<LinkVerification>(tree, tester, host, std::move(factory));
+        checks->watch(model, [this](const QModelIndex &index) { return model.nodeFromIndex(index); });
+    }
+
+    BookmarkNode *add(BookmarkNode *parent, const QString &link, qint32 state = LinkNotVerified)
+    {
+        TBookmark record = makeBookmarkRecord(link, link, 0);
+        record.LinkState = state;
+        BookmarkNode *node = parent->appendChild(std::make_unique<BookmarkNode>(record));
+        return node;
+    }
+    BookmarkNode *folder(const QString &name)
+    {
+        return root->appendChild(std::make_unique<BookmarkNode>(makeCategoryRecord(name)));
+    }
+    bool waitIdle()
+    {
+        return QTest::qWaitFor([this] { return !checks->isRunning(); }, 5000);
+    }
+};
+
+QByteArrayList bytes(std::initializer_list<const char *> items)
+{
+    QByteArrayList list;
+    for (const char *item : items)
+        list.append(item);
+    return list;
+}
+
+} // namespace
+
+class TestLinkVerification : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void allLinksTestsEveryBookmarkAndLeavesCategories()
+    {
+        Fixture f;
+        BookmarkNode *news = f.folder(QStringLiteral("News"));
+        BookmarkNode *a = f.add(news, QStringLiteral("a.test"), LinkAlive);
+        BookmarkNode *b = f.add(news, QStringLiteral("b.test"), LinkBroken);
+        BookmarkNode *c = f.add(f.root, QStringLiteral("c.test"));
+        f.tester.setAlive("b.test");
+        QVERIFY(f.checks->Checkall1Click());
+        QCOMPARE(f.host.menu, VerificationMenuState::Running);
+        QVERIFY(f.waitIdle());
+        QCOMPARE(f.host.menu, VerificationMenuState::Idle);
+        QCOMPARE(f.tester.requests(), bytes({ "a.test", "b.test", "c.test" }));
+        QCOMPARE(a->record.LinkState, LinkBroken);
+        QCOMPARE(b->record.LinkState, LinkAlive);
+        QCOMPARE(c->record.LinkState, LinkBroken);
+        QCOMPARE(news->record.LinkState, LinkCategory);
+        QCOMPARE(f.root->record.LinkState, LinkCategory);
+    }
+
+    void notVerifiedTestsOnlyStateNine()
+    {
+        Fixture f;
+        f.add(f.root, QStringLiteral("alive.test"), LinkAlive);
+        f.add(f.root, QStringLiteral("new.test"));
+        f.add(f.root, QStringLiteral("broken.test"), LinkBroken);
+        // A category can never be tested, whatever state a damaged file gave it.
+        BookmarkNode *odd = f.folder(QStringLiteral("Odd"));
+        odd->record.LinkState = LinkNotVerified;
+        QVERIFY(f.checks->Check1Click());
+        QVERIFY(f.waitIdle());
+        QCOMPARE(f.tester.requests(), bytes({ "new.test" }));
+        QCOMPARE(odd->record.LinkState, LinkNotVerified);
+    }
+
+    void stopFinishesTheTestUnderWayAndAllowsARestart()
+    {
+        Fixture f;
+        BookmarkNode *a = f.add(f.root, QStringLiteral("a.test"));
+        BookmarkNode *b = f.add(f.root, QStringLiteral("b.test"));
+        f.add(f.root, QStringLiteral("c.test"));
+        f.tester.setAlive("a.test");
+        f.tester.holdLatch();
+        QVERIFY(f.checks->Checkall1Click());
+        QVERIFY(f.tester.waitForRequests(1));
+        // A second start while one is recorded is refused: a single run that Stop reaches.
+        QVERIFY(!f.checks->Checkall1Click());
+        f.checks->StopVerifiedClick();
+        QCOMPARE(f.host.menu, VerificationMenuState::Idle);
+        QVERIFY(!f.checks->isRunning());
+
+        // A new run may start at once; the stopped one still stores its last result.
+        QVERIFY(f.checks->Check1Click());
+        QCOMPARE(f.host.menu, VerificationMenuState::Running);
+        QVERIFY(f.tester.waitForRequests(2));
+        f.tester.openLatch();
+        QVERIFY(QTest::qWaitFor([&] { return a->record.LinkState == LinkAlive; }, 5000));
+        QCOMPARE(f.host.menu, VerificationMenuState::Running);
+        QVERIFY(f.waitIdle());
+        QCOMPARE(f.tester.requests(), bytes({ "a.test", "a.test", "b.test", "c.test" }));
+        QCOMPARE(b->record.LinkState, LinkBroken);
+    }
+
+    void deletionDuringATestDropsItsResultAndSkipsNothing_data()
+    {
+        QTest::addColumn<QList<int>>("deleted");
+        QTest::addColumn<QByteArrayList>("tested");
+        // Rows under the root: 0 a, 1 b, 2 folder F with f1 and f2, 3 d. "a" is under test.
+        QTest::newRow("the node under test") << QList<int> { 0 } << bytes({ "a", "b", "f1", "f2", "d" });
+        QTest::newRow("it and the next") << QList<int> { 0, 1 } << bytes({ "a", "f1", "f2", "d" });
+        QTest::newRow("scattered, with a folder") << QList<int> { 0, 2 } << bytes({ "a", "b", "d" });
+        QTest::newRow("the rest only") << QList<int> { 1, 2, 3 } << bytes({ "a" });
+    }
+    void deletionDuringATestDropsItsResultAndSkipsNothing()
+    {
+        QFETCH(QList<int>, deleted);
+        QFETCH(QByteArrayList, tested);
+        Fixture f;
+        f.add(f.root, QStringLiteral("a"));
+        f.add(f.root, QStringLiteral("b"));
+        BookmarkNode *folder = f.folder(QStringLiteral("F"));
+        f.add(folder, QStringLiteral("f1"));
+        f.add(folder, QStringLiteral("f2"));
+        f.add(f.root, QStringLiteral("d"));
+        f.model.reloadSorted();
+        std::vector<BookmarkNode *> doomed;
+        const std::vector<BookmarkNode *> rows { f.root->child(0), f.root->child(1), folder,
+                                                 f.root->child(f.root->childCount() - 1) };
+        for (int row : deleted)
+            doomed.push_back(rows[static_cast<size_t>(row)]);
+
+        f.tester.holdLatch();
+        QVERIFY(f.checks->Checkall1Click());
+        QVERIFY(f.tester.waitForRequests(1));
+        f.model.removeNodes(doomed);
+        f.tester.openLatch();
+        QVERIFY(f.waitIdle());
+        QCOMPARE(f.tester.requests(), tested);
+    }
+
+    void deleteAllBrokenLinksKeepsCategoriesAndRecounts()
+    {
+        Fixture f;
+        BookmarkNode *folder = f.folder(QStringLiteral("F"));
+        f.add(folder, QStringLiteral("x"), LinkBroken);
+        f.add(folder, QStringLiteral("y"), LinkBroken);
+        f.add(folder, QStringLiteral("z"), LinkBroken);
+        f.add(folder, QStringLiteral("ok"), LinkAlive);
+        folder->record.LinkState = LinkBroken;
+        f.model.reloadSorted();
+        f.checks->Deleteallbrokenlinks1Click();
+        QCOMPARE(folder->childCount(), 1);
+        QCOMPARE(folder->child(0)->record.Link, QStringLiteral("ok"));
+        QCOMPARE(f.root->childCount(), 1);
+        QCOMPARE(f.host.recounts, 1);
+    }
+
+    void deleteAllBrokenLinksDuringARun()
+    {
+        Fixture f;
+        f.add(f.root, QStringLiteral("a"));
+        f.add(f.root, QStringLiteral("b"), LinkBroken);
+        f.add(f.root, QStringLiteral("c"));
+        f.model.reloadSorted();
+        f.tester.holdLatch();
+        QVERIFY(f.checks->Check1Click());
+        QVERIFY(f.tester.waitForRequests(1));
+        f.checks->Deleteallbrokenlinks1Click();
+        f.tester.openLatch();
+        // "a" comes back broken and goes on the next command; "b" was deleted, "c" tested.
+        QVERIFY(f.waitIdle());
+        QCOMPARE(f.tester.requests(), bytes({ "a", "c" }));
+        QCOMPARE(f.root->childCount(), 2);
+    }
+
+    void resultsWaitWhileTheTreeIsBusy()
+    {
+        Fixture f;
+        BookmarkNode *a = f.add(f.root, QStringLiteral("a"));
+        f.tester.setAlive("a");
+        f.host.busy = true;
+        QVERIFY(f.checks->Checkall1Click());
+        QVERIFY(f.tester.waitForRequests(1));
+        QTest::qWait(100);
+        QCOMPARE(a->record.LinkState, LinkNotVerified);
+        f.host.busy = false;
+        QVERIFY(f.waitIdle());
+        QCOMPARE(a->record.LinkState, LinkAlive);
+    }
+
+    void resultsAfterShutDownAreDropped()
+    {
+        Fixture f;
+        BookmarkNode *a = f.add(f.root, QStringLiteral("a"));
+        f.tester.setAlive("a");
+        f.tester.holdLatch();
+        QVERIFY(f.checks->Checkall1Click());
+        QVERIFY(f.tester.waitForRequests(1));
+        f.checks->shutDown();
+        QCOMPARE(f.host.menu, VerificationMenuState::Idle);
+        f.tester.openLatch();
+        QTest::qWait(100);
+        QCOMPARE(a->record.LinkState, LinkNotVerified);
+        QVERIFY(!f.checks->Checkall1Click());
+        // The aborted worker is waited for here, promptly though its test never answered.
+        f.checks.reset();
+    }
+
+    void failedWorkerLeavesTheMenuIdle()
+    {
+        Fixture f([](const UrlTester &) { return std::unique_ptr<LinkTestThread>(); });
+        f.add(f.root, QStringLiteral("a"));
+        QVERIFY(!f.checks->Checkall1Click());
+        QCOMPARE(f.host.menu, VerificationMenuState::Idle);
+        QVERIFY(!f.checks->isRunning());
+        QCOMPARE(f.host.failures.size(), 1);
+    }
+
+    void oneUrlCheckStoresAndFinishes()
+    {
+        Fixture f;
+        BookmarkNode *a = f.add(f.root, QStringLiteral("a"), LinkBroken);
+        f.tester.setAlive("a");
+        f.tester.holdLatch();
+        int finished = 0;
+        QVERIFY(f.checks->checkOneUrl(*a, [&finished] { ++finished; }));
+        QCOMPARE(a->record.LinkState, LinkNotVerified);
+        f.tester.openLatch();
+        QVERIFY(QTest::qWaitFor([&] { return finished == 1; }, 5000));
+        QCOMPARE(a->record.LinkState, LinkAlive);
+        QVERIFY(!f.checks->isCheckingOneUrl());
+    }
+
+    void closedCheckStillStoresItsLateAnswer()
+    {
+        Fixture f;
+        BookmarkNode *a = f.add(f.root, QStringLiteral("a"));
+        BookmarkNode *b = f.add(f.root, QStringLiteral("b"));
+        f.model.reloadSorted();
+        f.tester.setAlive("a");
+        f.tester.setAlive("b");
+        f.tester.holdLatch();
+        int finished = 0;
+        QVERIFY(f.checks->checkOneUrl(*a, [&finished] { ++finished; }));
+        f.checks->StopOneUrlCheck(); // "Close"
+        QCOMPARE(finished, 1);
+        QVERIFY(f.checks->checkOneUrl(*b, [&finished] { ++finished; }));
+        f.model.removeNode(b);
+        f.tester.openLatch();
+        QVERIFY(QTest::qWaitFor([&] { return a->record.LinkState == LinkAlive && finished == 2; }, 5000));
+    }
+};
+
+QTEST_MAIN(TestLinkVerification)
+#include "tst_linkverification.moc"

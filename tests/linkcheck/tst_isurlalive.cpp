@@ -31,6 +31,21 @@ Answer route(const Request &request)
         return { Answer::Kind::EndlessBody, {} };
     if (path == "/stall")
         return { Answer::Kind::Stall, {} };
+    if (path == "/late-body")
+        return Answer::lateBody(200);
+    if (path == "/late-missing")
+        return Answer::lateBody(404);
+    if (path == "/late-redirect")
+        return Answer::lateBody(302, "Location: /ok\r\n");
+    if (path == "/interim")
+        return { Answer::Kind::Stall,
+                 "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" };
+    if (path == "/asks-login")
+        return request.header("Authorization").isEmpty()
+            ? Answer::status(401, "WWW-Authenticate: Basic realm=\"test\"\r\n")
+            : Answer::status(200);
+    if (path == "/a%20b" || path == "/p?q=%22a%20b%22")
+        return Answer::status(200);
     return Answer::status(404);
 }
 
@@ -69,6 +84,11 @@ private slots:
         QTest::newRow("404") << QByteArray("/missing") << false;
         QTest::newRow("redirect loop") << QByteArray("/loop") << false;
         QTest::newRow("redirect to a local file is refused") << QByteArray("/to-file") << false;
+        // The status and headers decide; a body that comes late (or never) is not waited for.
+        QTest::newRow("200, body late") << QByteArray("/late-body") << true;
+        QTest::newRow("404, body late") << QByteArray("/late-missing") << false;
+        QTest::newRow("302 with a late body, to 200") << QByteArray("/late-redirect") << true;
+        QTest::newRow("100 Continue, then 200 with a late body") << QByteArray("/interim") << true;
     }
     void finalStatus()
     {
@@ -145,37 +165,60 @@ private slots:
         QCOMPARE(m_server.requests().last().target, QByteArray("http://proxied.invalid/ok"));
     }
 
-    void prefixRule_data()
+    void requestAddress_data()
     {
         QTest::addColumn<QByteArray>("link");
-        QTest::addColumn<QByteArray>("requested");
-        QTest::addColumn<bool>("requestable");
-        QTest::newRow("no scheme") << QByteArray("www.example.com") << QByteArray("http://www.example.com")
-                                   << true;
-        QTest::newRow("http kept") << QByteArray("http://a.test/") << QByteArray("http://a.test/") << true;
+        QTest::addColumn<QByteArray>("requested"); // empty: broken untried
+        QTest::newRow("no scheme") << QByteArray("www.example.com") << QByteArray("http://www.example.com");
+        QTest::newRow("host and port, no scheme")
+            << QByteArray("localhost:8080/x") << QByteArray("http://localhost:8080/x");
+        QTest::newRow("http kept") << QByteArray("http://a.test/") << QByteArray("http://a.test/");
         QTest::newRow("upper-case HTTPS kept")
-            << QByteArray("HTTPS://A.test/Path") << QByteArray("HTTPS://A.test/Path") << true;
-        QTest::newRow("http only in the path")
-            << QByteArray("www.a.test/http-page") << QByteArray("www.a.test/http-page") << false;
-        QTest::newRow("file scheme") << QByteArray("file:///etc/passwd")
-                                     << QByteArray("http://file:///etc/passwd") << true;
-        QTest::newRow("file scheme with http in it")
-            << QByteArray("file:///tmp/http") << QByteArray("file:///tmp/http") << false;
-        QTest::newRow("ftp with http in it")
-            << QByteArray("ftp://a.test/http") << QByteArray("ftp://a.test/http") << false;
-        QTest::newRow("gopher with http in it")
-            << QByteArray("gopher://a.test/http") << QByteArray("gopher://a.test/http") << false;
-        QTest::newRow("line break") << QByteArray("http://a.test/\r\nX: y")
-                                    << QByteArray("http://a.test/\r\nX: y") << false;
-        QTest::newRow("empty") << QByteArray() << QByteArray("http://") << true;
+            << QByteArray("HTTPS://A.test/Path") << QByteArray("HTTPS://A.test/Path");
+        QTest::newRow("login kept") << QByteArray("http://qa:pw@a.test/")
+                                    << QByteArray("http://qa:pw@a.test/");
+        QTest::newRow("empty") << QByteArray() << QByteArray("http://");
+
+        QTest::newRow("http only in the path") << QByteArray("www.a.test/http-page") << QByteArray();
+        QTest::newRow("http without slashes") << QByteArray("http:a.test") << QByteArray();
+        QTest::newRow("file") << QByteArray("file:///etc/passwd") << QByteArray();
+        QTest::newRow("file with http in it") << QByteArray("file:///tmp/http") << QByteArray();
+        QTest::newRow("ftp with http in it") << QByteArray("ftp://a.test/http") << QByteArray();
+        QTest::newRow("mailto with a port") << QByteArray("mailto:qa@a.test:8080") << QByteArray();
+        QTest::newRow("news") << QByteArray("news:comp.lang.c++") << QByteArray();
+        QTest::newRow("tel") << QByteArray("tel:+4930123") << QByteArray();
+        QTest::newRow("data with http in it") << QByteArray("data:text/plain,http") << QByteArray();
+        QTest::newRow("line break") << QByteArray("http://a.test/\r\nX: y") << QByteArray();
+
+        QTest::newRow("blanks around")
+            << QByteArray(" \thttp://a.test/ \r\n") << QByteArray("http://a.test/");
+        QTest::newRow("blanks around, no scheme")
+            << QByteArray("  www.a.test ") << QByteArray("http://www.a.test");
+        QTest::newRow("blank in the path")
+            << QByteArray("http://a.test/a b") << QByteArray("http://a.test/a%20b");
+        QTest::newRow("signs not sent raw in a path")
+            << QByteArray("http://a.test/\"<>`{}^|") << QByteArray("http://a.test/%22%3C%3E%60%7B%7D%5E|");
+        QTest::newRow("query") << QByteArray("http://a.test/p?q=a b&c='d'\"/")
+                               << QByteArray("http://a.test/p?q=a%20b&c=%27d%27%22/");
+        QTest::newRow("fragment dropped")
+            << QByteArray("http://a.test/p q#part two") << QByteArray("http://a.test/p%20q");
+        QTest::newRow("percent-encoding kept")
+            << QByteArray("http://a.test/100%25?x=%20") << QByteArray("http://a.test/100%25?x=%20");
+        QTest::newRow("UTF-8 path") << QByteArray("http://a.test/caf\xC3\xA9")
+                                    << QByteArray("http://a.test/caf%C3%A9");
+        // The host goes to the HTTP client as it stands, which turns it into its ASCII form itself.
+        QTest::newRow("international host") << QByteArray("http://b\xC3\xBC"
+                                                          "cher.test/x y")
+                                            << QByteArray("http://b\xC3\xBC"
+                                                          "cher.test/x%20y");
     }
-    void prefixRule()
+    void requestAddress()
     {
         QFETCH(QByteArray, link);
         QFETCH(QByteArray, requested);
-        QFETCH(bool, requestable);
-        QCOMPARE(withHttpPrefix(link), requested);
-        QCOMPARE(isRequestableUrl(withHttpPrefix(link)), requestable);
+        const std::optional<QByteArray> address = vellumite::requestAddress(link);
+        QCOMPARE(address.value_or(QByteArray()), requested);
+        QCOMPARE(address.has_value(), !requested.isEmpty());
     }
 
     void unrequestableAddressIsBrokenUntried()
@@ -184,7 +227,37 @@ private slots:
         QVERIFY(!m_tester.IsUrlAlive("file:///etc/http", m_noAbort));
         QVERIFY(
             !m_tester.IsUrlAlive("127.0.0.1:" + QByteArray::number(m_server.port()) + "/http", m_noAbort));
+        // Not sent over HTTP with "mailto" as a user name.
+        QVERIFY(
+            !m_tester.IsUrlAlive("mailto:qa@127.0.0.1:" + QByteArray::number(m_server.port()), m_noAbort));
         QCOMPARE(m_server.requests().size(), before);
+    }
+
+    void linkAsABrowserWouldSendIt()
+    {
+        QVERIFY(m_tester.IsUrlAlive("  " + m_server.url("/a b") + " ", m_noAbort));
+        QCOMPARE(m_server.requests().last().target, QByteArray("/a%20b"));
+        QVERIFY(m_tester.IsUrlAlive(m_server.url("/p?q=\"a b\"#top"), m_noAbort));
+        QCOMPARE(m_server.requests().last().target, QByteArray("/p?q=%22a%20b%22"));
+    }
+
+    void loginIsSentOnlyWhenTheServerAsks()
+    {
+        const QByteArray withLogin = "http://qa:secret@127.0.0.1:" + QByteArray::number(m_server.port());
+        qsizetype before = m_server.requests().size();
+        QVERIFY(m_tester.IsUrlAlive(withLogin + "/ok", m_noAbort));
+        QList<Request> requests = m_server.requests().mid(before);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].header("Authorization"), QByteArray());
+
+        before = m_server.requests().size();
+        QVERIFY(m_tester.IsUrlAlive(withLogin + "/asks-login", m_noAbort));
+        requests = m_server.requests().mid(before);
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[0].header("Authorization"), QByteArray());
+        QCOMPARE(requests[1].header("Authorization"), "Basic " + QByteArray("qa:secret").toBase64());
+
+        QVERIFY(!m_tester.IsUrlAlive(m_server.url("/asks-login"), m_noAbort));
     }
 
     void linkWithoutSchemeIsRequestedOverHttp()

@@ -37,7 +37,7 @@ constexpr std::array MozillaNames { QStringView(u"Mozilla Firefox"), QStringView
                                     QStringView(u"SeaMonkey"), QStringView(u"Iceweasel") };
 constexpr std::array MozillaPrivateNames { QStringView(u"Mozilla Firefox Private Browsing"),
                                            QStringView(u"Firefox Private Browsing") };
-// Firefox keeps the first 256 characters of a longer title in its window name.
+// Firefox keeps the first 256 characters (UTF-16 units) of a longer title in its window name.
 constexpr qsizetype MozillaTitleLimit = 256;
 
 const std::array<BrowserRecognition, 3> RecognitionTable { {
@@ -121,9 +121,14 @@ NamedPage pageFromWindowName(const QString &windowName, const BrowserRecognition
     page.privateWindow = title.has_value();
     if (!title)
         title = withoutSuffix(windowName, family.titleSuffixes).value_or(windowName);
-    // Measured before trimming: the cut may end in a blank of the title.
-    if (family.titleLimit > 0 && title->size() >= family.titleLimit)
+    // Firefox cuts a longer title to the limit and then drops the blank the cut may end in: one at most,
+    // as a page's title has its runs of blanks collapsed. A cut through a character outside the Basic
+    // Multilingual Plane leaves its first half, which the window name shows as a replacement character.
+    if (family.titleLimit > 0 && title->size() >= family.titleLimit - 1) {
         page.form = TitleForm::Start;
+        if (title->size() == family.titleLimit && title->endsWith(QChar::ReplacementCharacter))
+            title->chop(1);
+    }
     page.title = trimBelow33(*title);
     return page;
 }

@@ -63,7 +63,7 @@ std::optional<WindowInfoReply> chooseShownPage(const std::optional<StoredPage> &
             return WindowInfoReply { stored->page.url, QString() };
         return std::nullopt;
     }
-    if (storeIsNewer)
+    if (storeIsNewer || (storeOfThisRun && stored->titleOfSeveralTabs))
         return WindowInfoReply { stored->page.url, stored->page.title };
     if (visited)
         return WindowInfoReply { visited->url, visited->title };
@@ -94,7 +94,8 @@ std::optional<WindowInfoReply> MozillaPageQuery::requestWindowInfo(const Browser
     if (store.readFile(profile->fd(), QStringLiteral("sessionstore-backups/recovery.jsonlz4"))) {
         const std::optional<SessionPage> page = findShownPage(store.windows(), window);
         if (page && !(untitled && page->url.startsWith(u"about:")))
-            stored = StoredPage { *page, store.collectedAtMs() };
+            stored = StoredPage { *page, store.collectedAtMs(),
+                                  namesSeveralOpenPages(store.openPages(), window) };
     }
     MozillaHistoryReader history;
     const std::optional<HistoryVisit> visited = history.newestVisitOfTitle(

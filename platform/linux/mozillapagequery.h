@@ -23,6 +23,8 @@ struct StoredPage
 {
     SessionPage page;
     qint64 collectedAtMs = 0;
+    // Whether other tabs of the store show other pages of the window's title.
+    bool titleOfSeveralTabs = false;
 };
 
 // What the browser may still be taking into its store when it collects it: a navigation a moment
@@ -34,11 +36,12 @@ inline constexpr qint64 SessionStoreSlackMs = 1000;
 // when it was collected; the browser writes it a few seconds after each change of a page, and not
 // again until the next change. So its page counts when it was collected after the newest visit (with
 // the slack): then it holds that visit or what the window showed since without a new visit (going
-// back). Otherwise the visit counts: the store may not hold it yet. A store collected before the
-// browser started (`browserStartedAtMs`, 0 when unknown) is an earlier run's and does not count.
-// An untitled window (ShownTitle::Untitled) has no title to find its visit by: the history's newest
-// visit of any untitled page then only tells whether the store may be behind, and the answer, if any,
-// is the store's address without a title.
+// back). Otherwise the visit counts, as the store may not hold it yet; but where the store's tabs show
+// more than one page of the title, the visit may as well be another tab's (a page loaded behind), and
+// the store's selected tab decides. A store collected before the browser started (`browserStartedAtMs`, 0
+// when unknown) is an earlier run's and does not count. An untitled window (ShownTitle::Untitled) has no
+// title to find its visit by: the history's newest visit of any untitled page then only tells whether the
+// store may be behind, and the answer, if any, is the store's address without a title.
 enum class ShownTitle { Titled, Untitled };
 std::optional<WindowInfoReply> chooseShownPage(const std::optional<StoredPage> &stored,
                                                const std::optional<HistoryVisit> &visited,

@@ -30,6 +30,57 @@ std::optional<QJsonValue> oneBased(const QJsonArray &array, const QJsonValue &po
     return array.at(index - 1);
 }
 
+// The tab's current entry: its index counts from 1; without one the tab shows its last entry.
+std::optional<QJsonObject> currentEntry(const QJsonObject &tab)
+{
+    const QJsonArray entries = tab.value(u"entries").toArray();
+    const auto entry = oneBased(entries, tab.value(u"index"), entries.size());
+    if (!entry)
+        return std::nullopt;
+    return entry->toObject();
+}
+
+SessionPage pageOf(const QJsonObject &entry)
+{
+    return { entry.value(u"url").toString(), entry.value(u"title").toString() };
+}
+
+// The position (from 1) of the tab the user was in last when the window was collected: the selected
+// tab then, whose time of access is the collection's own. 0 when the tabs keep no such time.
+qsizetype newestAccessedTab(const QJsonArray &tabs)
+{
+    qsizetype newest = 0;
+    qint64 newestAt = 0;
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const qint64 at = tabs.at(i).toObject().value(u"lastAccessed").toInteger(0);
+        if (at > newestAt) {
+            newestAt = at;
+            newest = i + 1;
+        }
+    }
+    return newest;
+}
+
+// The window's selected tab, counted from 1. Firefox counts it from 1 whenever it collects a window,
+// as it does at every write for the window in front and for others where something changed. A mere
+// switch of tabs is no change: Firefox puts the new tab's position, counted from 0, into the window's
+// earlier data, and writes that with the next store. Such a window's tabs still have the times of the
+// earlier collection, when its selected tab was the one accessed last: a number that does not name
+// that tab is a switch since, counted from 0. A switch to the tab right after it cannot be told from
+// no switch at all.
+std::optional<QJsonValue> selectedTab(const QJsonObject &window, const QJsonArray &tabs, bool front)
+{
+    const QJsonValue value = window.value(u"selected");
+    if (!value.isDouble() || front)
+        return oneBased(tabs, value, 1);
+    const qint64 selected = value.toInteger(0);
+    const qsizetype newest = newestAccessedTab(tabs);
+    const bool countedFromZero = selected == 0 || (newest != 0 && newest != selected);
+    if (countedFromZero && selected >= 0 && selected < tabs.size())
+        return tabs.at(qsizetype(selected));
+    return oneBased(tabs, value, 1);
+}
+
 WindowPlace placeOf(const QJsonObject &window)
 {
     static const QHash<QString, WindowPlace::Size> sizes {
@@ -49,6 +100,7 @@ WindowPlace placeOf(const QJsonObject &window)
 bool MozillaSessionStoreReader::fail(const QString &reason)
 {
     m_windows.clear();
+    m_openPages.clear();
     m_collectedAtMs = 0;
     m_errorString = reason;
     return false;
@@ -76,6 +128,7 @@ bool MozillaSessionStoreReader::readFile(int directoryFd, const QString &fileNam
 bool MozillaSessionStoreReader::readData(const QByteArray &data)
 {
     m_windows.clear();
+    m_openPages.clear();
     m_collectedAtMs = 0;
     m_errorString.clear();
     if (data.size() > MaximumSize)
@@ -108,18 +161,18 @@ bool MozillaSessionStoreReader::readJson(const QByteArray &json)
     for (qsizetype i = 0; i < windows.size(); ++i) {
         const QJsonObject window = windows.at(i).toObject();
         const QJsonArray tabs = window.value(u"tabs").toArray();
-        const auto tab = oneBased(tabs, window.value(u"selected"), 1);
+        for (const QJsonValue &tab : tabs) {
+            if (const auto entry = currentEntry(tab.toObject()))
+                m_openPages.append(pageOf(*entry));
+        }
+        const bool front = i + 1 == selectedWindow;
+        const auto tab = selectedTab(window, tabs, front);
         if (!tab)
             continue;
-        const QJsonArray entries = tab->toObject().value(u"entries").toArray();
-        // Without an index the tab shows its last entry.
-        const auto entry = oneBased(entries, tab->toObject().value(u"index"), entries.size());
+        const auto entry = currentEntry(tab->toObject());
         if (!entry)
             continue;
-        const QJsonObject page = entry->toObject();
-        m_windows.append({ { page.value(u"url").toString(), page.value(u"title").toString() },
-                           placeOf(window),
-                           i + 1 == selectedWindow });
+        m_windows.append({ pageOf(*entry), placeOf(window), front });
     }
     return true;
 }
@@ -146,6 +199,20 @@ std::optional<SessionPage> findShownPage(const QList<SessionWindow> &windows, co
     const auto front = std::find_if(likely.begin(), likely.end(),
                                     [](const SessionWindow *stored) { return stored->selected; });
     return (front != likely.end() ? *front : likely.first())->page;
+}
+
+bool namesSeveralOpenPages(const QList<SessionPage> &openPages, const BrowserWindow &window)
+{
+    const QString *first = nullptr;
+    for (const SessionPage &page : openPages) {
+        if (!window.namesPage(page.title, page.url))
+            continue;
+        if (!first)
+            first = &page.url;
+        else if (page.url != *first)
+            return true;
+    }
+    return false;
 }
 
 } // namespace vellumite

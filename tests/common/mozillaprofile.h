@@ -15,7 +15,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtEndian>
+#include <fcntl.h>
 #include <lz4.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vellumite::mozillaprofile {
@@ -75,6 +77,13 @@ inline QByteArray sessionStore(const QList<SessionWindow> &windows, qint64 colle
     return mozLz4(QJsonDocument(store).toJson(QJsonDocument::Compact));
 }
 
+// A session store that firefox-esr wrote itself (tests/data/sessionstore/SOURCES.md), by its case's name.
+inline QByteArray recordedSessionStore(const QString &name)
+{
+    QFile file(QStringLiteral(VELLUMITE_TEST_DATA "/sessionstore/%1.jsonlz4").arg(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A places database with Firefox's own schema (a profile that firefox-esr made), no history yet.
 inline QString makePlacesDatabase(const QString &folder)
 {
@@ -119,6 +128,16 @@ public:
                     m_folder.filePath(QStringLiteral("lock")));
         m_parentLock.setFileName(m_folder.filePath(QStringLiteral(".parentlock")));
         m_parentLock.open(QIODevice::WriteOnly);
+    }
+
+    // Dates the browser's start back to `atMs`, as a store that Firefox wrote then needs.
+    bool setStartedAt(qint64 atMs) const
+    {
+        const timespec times[2] { { atMs / 1000, (atMs % 1000) * 1000000 },
+                                  { atMs / 1000, (atMs % 1000) * 1000000 } };
+        return ::utimensat(AT_FDCWD, QFile::encodeName(filePath(QStringLiteral("lock"))).constData(), times,
+                           AT_SYMLINK_NOFOLLOW)
+            == 0;
     }
 
     QString path() const { return m_folder.path(); }

@@ -53,6 +53,14 @@ Q_DECLARE_METATYPE(Store)
 namespace {
 
 // A title of 309 characters; Firefox names its window with the first 256.
+// The title of the long page Firefox was tried with: 300 characters, whose first 256 end in a blank.
+const QString BlankCutTitle = []() -> QString {
+    QString title = u"Long title"_s;
+    for (int i = 0; i < 58; ++i)
+        title += u" w%1"_s.arg(i, 3, 10, QChar(u'0'));
+    return title;
+}();
+
 const QString LongTitle = []() -> QString {
     QString title = u"Long"_s;
     for (int i = 0; title.size() < 309; ++i)
@@ -82,6 +90,24 @@ public:
         for (const Visit &visit : visits)
             mozillaprofile::addVisit(db, visit.url, visit.title, m_startedAtMs + visit.atMs);
         transaction.commit();
+        return true;
+    }
+
+    // A store that firefox-esr wrote, with the browser's start dated back before it, and `visits` made
+    // `atMs` after the store was collected.
+    bool writeRecorded(const QString &name, const QList<Visit> &visits)
+    {
+        const QByteArray data = mozillaprofile::recordedSessionStore(name);
+        MozillaSessionStoreReader reader;
+        if (!reader.readData(data))
+            return false;
+        const qint64 collectedAt = reader.collectedAtMs();
+        if (!testfiles::writeFile(m_folder.filePath(u"sessionstore-backups/recovery.jsonlz4"_s), data)
+            || !m_folder.setStartedAt(collectedAt - 600'000))
+            return false;
+        sqlite::Database db = sqlite::Database::open(m_places, sqlite::OpenMode::ReadWrite);
+        for (const Visit &visit : visits)
+            mozillaprofile::addVisit(db, visit.url, visit.title, collectedAt + visit.atMs);
         return true;
     }
 
@@ -182,8 +208,18 @@ private slots:
         QTest::newRow("cut after a blank: trimmed, still maybe cut")
             << LongTitle.left(255) + u"  \u2014 Mozilla Firefox"_s << LongTitle.left(255) << TitleForm::Start
             << false;
-        QTest::newRow("255 characters: whole")
-            << LongTitle.left(255) + u" \u2014 Mozilla Firefox"_s << LongTitle.left(255) << whole << false;
+        // Firefox drops the blank its cut ends in: BlankCutTitle names its window with 255 characters.
+        const QString blankCut = BlankCutTitle.left(256).trimmed();
+        QTest::newRow("255 characters: a cut whose blank Firefox dropped")
+            << blankCut + u" \u2014 Mozilla Firefox"_s << blankCut << TitleForm::Start << false;
+        QTest::newRow("254 characters: whole")
+            << LongTitle.left(254) + u" \u2014 Mozilla Firefox"_s << LongTitle.left(254) << whole << false;
+        // A cut through a pair of surrogates: the window name ends in a replacement character.
+        QTest::newRow("cut through a character outside the BMP: its half left out")
+            << QString(255, u'a') + QChar::ReplacementCharacter + u" \u2014 Mozilla Firefox"_s
+            << QString(255, u'a') << TitleForm::Start << false;
+        QTest::newRow("a replacement character short of the limit stays")
+            << u"Broken \ufffd"_s + u" \u2014 Mozilla Firefox"_s << u"Broken \ufffd"_s << whole << false;
         QTest::newRow("SeaMonkey") << u"News - SeaMonkey"_s << u"News"_s << whole << false;
     }
     void namedPages()
@@ -258,6 +294,11 @@ private slots:
             << Store { { shown(longPage, LongTitle, storedMaximized, true) }, 5'000 } << QList<Visit> {}
             << CapturedPage { LongTitle, longPage };
 
+        QTest::newRow("title cut at a blank: the history's page, whole")
+            << BlankCutTitle.left(255) + u" \u2014 Mozilla Firefox"_s << maximized << Store {}
+            << QList<Visit> { { longPage, BlankCutTitle, 1'000 } }
+            << CapturedPage { BlankCutTitle, longPage };
+
         const QString untitled = u"http://127.0.0.1:8000/untitled.html"_s;
         const QList<Visit> untitledVisit { { untitled, QString(), 1'000 } };
         QTest::newRow("untitled page: no title, the store's address")
@@ -287,6 +328,46 @@ private slots:
         const MozillaPageQuery query;
         const ForegroundWindowInfo window { u"firefox-esr"_s, u"Navigator"_s, windowName, ::getpid(), place };
         QCOMPARE(captureForegroundPage(window, query), expected);
+    }
+
+    // Stores that firefox-esr wrote after a switch of tabs between two pages of one title, against the
+    // history's newest visit of that title made since in another tab.
+    void pageOfARecordedStore_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<QList<Visit>>("visits");
+        QTest::addColumn<CapturedPage>("expected");
+        const QString page = u"http://127.0.0.1:8741/%1"_s;
+        const QString same = u"Same Title \u2014 Mozilla Firefox"_s;
+        QTest::newRow("window behind switched to its first tab: 0")
+            << u"tab-switch-in-window-behind"_s << same
+            << QList<Visit> { { page.arg(u"same1.html?tab2"), u"Same Title"_s, 5'000 } }
+            << CapturedPage { u"Same Title"_s, page.arg(u"same2.html") };
+        QTest::newRow("window in front on its second tab")
+            << u"front-window-second-tab"_s << same
+            << QList<Visit> { { page.arg(u"same2.html"), u"Same Title"_s, 5'000 } }
+            << CapturedPage { u"Same Title"_s, page.arg(u"same1.html?tab2") };
+        QTest::newRow("window behind switched from its third tab to its second: 1")
+            << u"tab-switch-counted-from-zero"_s << same
+            << QList<Visit> { { page.arg(u"same2.html?tab3"), u"Same Title"_s, 5'000 } }
+            << CapturedPage { u"Same Title"_s, page.arg(u"same1.html?tab2") };
+        QTest::newRow("title cut at a blank: the store's page, whole")
+            << u"long-title-cut-at-blank"_s << BlankCutTitle.left(255) + u" \u2014 Mozilla Firefox"_s
+            << QList<Visit> {} << CapturedPage { BlankCutTitle, page.arg(u"long.html") };
+    }
+    void pageOfARecordedStore()
+    {
+        QFETCH(QString, store);
+        QFETCH(QString, windowName);
+        QFETCH(QList<Visit>, visits);
+        QFETCH(CapturedPage, expected);
+        RunningProfile profile;
+        QVERIFY(profile.writeRecorded(store, visits));
+        const WindowPlace maximized { WindowPlace::Size::Maximized, QRect(0, 0, 1280, 1024) };
+        const ForegroundWindowInfo window { u"firefox-esr"_s, u"Navigator"_s, windowName, ::getpid(),
+                                            maximized };
+        QCOMPARE(captureForegroundPage(window, MozillaPageQuery()), expected);
     }
 
     void captureOfTheForegroundWindow()

@@ -103,6 +103,34 @@ private slots:
         }
     }
 
+    // Where the store's tabs show more than one page of the title, a newer visit may be another tab's:
+    // the store's selected tab decides, as long as the store is of this run.
+    void storeDecidesBetweenTabsOfOneTitle_data()
+    {
+        QTest::addColumn<qint64>("collectedAt");
+        QTest::addColumn<qint64>("visitedAt");
+        QTest::addColumn<ShownTitle>("shown");
+        QTest::addColumn<QString>("expected");
+        const QString a = u"http://e/?t=a"_s;
+        const QString c = u"http://e/?t=c"_s;
+        QTest::newRow("a visit after the store") << 100'000LL << 104'000LL << ShownTitle::Titled << a;
+        QTest::newRow("a visit just before the store") << 101'000LL << 100'000LL << ShownTitle::Titled << a;
+        QTest::newRow("store of an earlier run") << 40'000LL << 104'000LL << ShownTitle::Titled << c;
+        QTest::newRow("untitled window: a visit after the store")
+            << 100'000LL << 104'000LL << ShownTitle::Untitled << QString();
+    }
+    void storeDecidesBetweenTabsOfOneTitle()
+    {
+        QFETCH(qint64, collectedAt);
+        QFETCH(qint64, visitedAt);
+        QFETCH(ShownTitle, shown);
+        QFETCH(QString, expected);
+        const StoredPage stored { { u"http://e/?t=a"_s, u"Same title"_s }, collectedAt, true };
+        const HistoryVisit visited { u"http://e/?t=c"_s, u"Same title"_s, visitedAt };
+        const std::optional<WindowInfoReply> reply = chooseShownPage(stored, visited, 50'000, shown);
+        QCOMPARE(reply.value_or(WindowInfoReply {}).address, expected);
+    }
+
     void newestVisitOfTitle_data()
     {
         QTest::addColumn<QString>("title");

@@ -56,6 +56,60 @@ private slots:
         QVERIFY(!findShownPage(reader.windows(), windowNamed(u"One"_s))); // not the selected tab
     }
 
+    // Stores that firefox-esr wrote after a switch of tabs: the window in front counts its selected tab
+    // from 1, a window behind that was not collected again keeps the switch counted from 0.
+    void selectedTabsOfRecordedStores_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QStringList>("pages"); // each window's, the one in front marked with "*"
+        QTest::addColumn<int>("openPages");
+        const QString page = u"http://127.0.0.1:8741/%1"_s;
+        QTest::newRow("switch to the first tab in a window behind: 0")
+            << u"tab-switch-in-window-behind"_s
+            << QStringList { page.arg(u"same2.html"), u"*"_s + page.arg(u"other.html") } << 3;
+        QTest::newRow("switch to the second tab, window in front collected again: 2")
+            << u"front-window-second-tab"_s
+            << QStringList { u"*"_s + page.arg(u"same1.html?tab2"), page.arg(u"spaces.html") } << 3;
+        QTest::newRow("switch from the third tab to the second in a window behind: 1")
+            << u"tab-switch-counted-from-zero"_s
+            << QStringList { page.arg(u"same1.html?tab2"), u"*"_s + page.arg(u"other.html") } << 4;
+        QTest::newRow("long title, and the window behind still on its second tab")
+            << u"long-title-cut-at-blank"_s
+            << QStringList { page.arg(u"same1.html?tab2"), u"*"_s + page.arg(u"long.html") } << 4;
+    }
+    void selectedTabsOfRecordedStores()
+    {
+        QFETCH(QString, store);
+        QFETCH(QStringList, pages);
+        QFETCH(int, openPages);
+        MozillaSessionStoreReader reader;
+        QVERIFY2(reader.readData(mozillaprofile::recordedSessionStore(store)),
+                 qPrintable(reader.errorString()));
+        QStringList read;
+        for (const SessionWindow &window : reader.windows())
+            read.append((window.selected ? u"*"_s : QString()) + window.page.url);
+        QCOMPARE(read, pages);
+        QCOMPARE(reader.openPages().size(), openPages);
+        QVERIFY(reader.collectedAtMs() > 0);
+    }
+
+    // Whether other open tabs show other pages that a window's name stands for.
+    void severalOpenPagesOfATitle()
+    {
+        MozillaSessionStoreReader reader;
+        QVERIFY(reader.readData(mozillaprofile::recordedSessionStore(u"tab-switch-counted-from-zero"_s)));
+        const auto named = [&](const QString &title, TitleForm form = TitleForm::Whole) {
+            return namesSeveralOpenPages(reader.openPages(), { u"Firefox"_s, 1, title, form, {} });
+        };
+        QVERIFY(named(u"Same Title"_s)); // three tabs, two addresses among them
+        QVERIFY(!named(u"Other Page"_s));
+        QVERIFY(named(u"Same"_s, TitleForm::Start));
+        QVERIFY(!named(u"Same"_s));
+        // One address in two tabs is one page.
+        const QList<SessionPage> twice { { u"http://e/"_s, u"T"_s }, { u"http://e/"_s, u"T"_s } };
+        QVERIFY(!namesSeveralOpenPages(twice, { u"Firefox"_s, 1, u"T"_s, TitleForm::Whole, {} }));
+    }
+
     // Which window's page a window in front shows, when the store holds several of its title.
     void pageOfTheWindowInFront_data()
     {

@@ -7,6 +7,8 @@
 #include "platform/widgets/x11foregroundwindow.h"
 #include "platform/widgets/x11globalhotkeys.h"
 #include "platform/widgets/xcbxkb.h"
+#include "tests/common/mozillaprofile.h"
+#include "tests/common/testfiles.h"
 #include "tests/common/visibletoplevel.h"
 #include "tests/common/windowmanager.h"
 
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -108,7 +111,8 @@ public:
         xcb_flush(m_connection);
     }
 
-    xcb_window_t showWindow(const QByteArray &wmClass, const QByteArray &title)
+    // `processId` (when not 0) goes to _NET_WM_PID, as a browser names the process that shows it.
+    xcb_window_t showWindow(const QByteArray &wmClass, const QByteArray &title, quint32 processId = 0)
     {
         const xcb_window_t window = xcb_generate_id(m_connection);
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 50, 50, 300, 200, 0,
@@ -117,6 +121,9 @@ public:
                             8, quint32(wmClass.size()), wmClass.constData());
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"),
                             atom("UTF8_STRING"), 8, quint32(title.size()), title.constData());
+        if (processId != 0)
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"),
+                                XCB_ATOM_CARDINAL, 32, 1, &processId);
         xcb_map_window(m_connection, window);
         xcb_flush(m_connection);
         return window;
@@ -340,6 +347,66 @@ private slots:
         TfrAddBookmark *dialog = visibleAddDialog();
         QCOMPARE(dialog->DescrEdit->text(), u"Example page"_s);
         QCOMPARE(dialog->LinkEdit->text(), QString());
+        dialog->hide();
+    }
+
+    // The key over a Firefox window of this process, whose profile holds a session store that
+    // firefox-esr wrote itself: the dialog gets the page of the tab in front, and the whole of a title
+    // that Firefox cut at a blank.
+    void captureOfARecordedFirefoxProfile_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<QString>("visitedSince"); // a page of the title loaded in another tab
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("link");
+        QString longTitle = u"Long title"_s;
+        for (int i = 0; i < 58; ++i)
+            longTitle += u" w%1"_s.arg(i, 3, 10, QChar(u'0'));
+        QTest::newRow("the first of two tabs of one title")
+            << u"tab-switch-in-window-behind"_s << u"Same Title"_s
+            << u"http://127.0.0.1:8741/same1.html?tab2"_s << u"Same Title"_s
+            << u"http://127.0.0.1:8741/same2.html"_s;
+        // Firefox names the window with the first 256 characters less the blank they end in.
+        QTest::newRow("a title cut at a blank")
+            << u"long-title-cut-at-blank"_s << longTitle.left(255) << QString() << longTitle
+            << u"http://127.0.0.1:8741/long.html"_s;
+    }
+    void captureOfARecordedFirefoxProfile()
+    {
+        QFETCH(QString, store);
+        QFETCH(QString, windowName);
+        QFETCH(QString, visitedSince);
+        QFETCH(QString, title);
+        QFETCH(QString, link);
+        QTemporaryDir root;
+        const mozillaprofile::HeldProfile profile(root.filePath(u"abcd.default-esr"_s));
+        const QByteArray recorded = mozillaprofile::recordedSessionStore(store);
+        MozillaSessionStoreReader reader;
+        QVERIFY(reader.readData(recorded));
+        QVERIFY(testfiles::writeFile(profile.filePath(u"sessionstore-backups/recovery.jsonlz4"_s), recorded));
+        QVERIFY(profile.setStartedAt(reader.collectedAtMs() - 600'000));
+        {
+            sqlite::Database db = sqlite::Database::open(mozillaprofile::makePlacesDatabase(profile.path()),
+                                                         sqlite::OpenMode::ReadWrite);
+            if (!visitedSince.isEmpty())
+                mozillaprofile::addVisit(db, visitedSince, title, reader.collectedAtMs() + 5'000);
+        }
+
+        CaptureFixture f;
+        f.fakes.services.pageQuery = std::make_unique<MozillaPageQuery>();
+        QVERIFY(f.options->HotKey1->Tag != 0);
+        const QString name = windowName + u" \u2014 Mozilla Firefox"_s;
+        OtherClient browser;
+        const xcb_window_t shown
+            = browser.showWindow("Navigator\0firefox-esr\0"_ba, name.toUtf8(), quint32(::getpid()));
+        QVERIFY(activateUntilInFront(shown, f.foreground(), name));
+
+        pressWithXTest(u"ctrl+alt+s"_s);
+        QTRY_VERIFY(visibleAddDialog());
+        TfrAddBookmark *dialog = visibleAddDialog();
+        QCOMPARE(dialog->DescrEdit->text(), title);
+        QCOMPARE(dialog->LinkEdit->text(), link);
         dialog->hide();
     }
 

@@ -2,6 +2,7 @@
 
 #include "base/sqlite/sqlitedatabase.h"
 #include "base/sqlite/sqlitestatement.h"
+#include "exchange/core/firefoxurl.h"
 #include "exchange/core/placesguid.h"
 #include "exchange/core/placesrows.h"
 #include "exchange/core/placesschema.h"
@@ -100,13 +101,22 @@ public:
                 const QString key = nameKey(record.Description);
                 if (content.bookmarks.contains(key))
                     continue;
-                const qint64 place = placeFor(record.Link);
+                // Firefox finds a page by its own form of the address; what it does not take for an
+                // address is stored as it stands.
+                const QString url = firefoxUrl(record.Link).value_or(record.Link);
+                if (url.size() > FirefoxBookmarkUrlMaxLength) {
+                    m_leftOut << record.Description;
+                    continue;
+                }
+                const qint64 place = placeFor(url);
                 insertRow(content, folder, PlacesBookmarkType, record.Description, place);
                 content.bookmarks.insert(key);
                 m_addedReferences[place] += 1;
             }
         }
     }
+
+    const QStringList &leftOut() const { return m_leftOut; }
 
     // What a current Firefox's own connection adds with each insert: references counted, changed folders
     // marked.
@@ -284,7 +294,7 @@ private:
         int index = 1;
         insert.bindText(index++, url);
         if (m_placeHasRevHost)
-            insert.bind(index++, reversedHost(parts.host));
+            insert.bind(index++, parts.revHost);
         if (m_placeHasGuid)
             insert.bindText(index++, newGuid(*m_placeGuidTaken));
         if (m_placeHasUrlHash)
@@ -346,6 +356,7 @@ private:
     QHash<QByteArray, qint64> m_placeIds;
     QHash<QString, qint64> m_originIds;
     QHash<qint64, qint64> m_addedReferences;
+    QStringList m_leftOut;
 
     bool m_bookmarkHasDates = false;
     bool m_bookmarkHasGuid = false;
@@ -367,12 +378,13 @@ private:
 
 } // namespace
 
-void exportPlaces(sqlite::Database &database, const PlacesSchema &schema, const PlacesRows &rows,
-                  const BookmarkNode &node, qint64 folder, qint64 now, QRandomGenerator &random)
+QStringList exportPlaces(sqlite::Database &database, const PlacesSchema &schema, const PlacesRows &rows,
+                         const BookmarkNode &node, qint64 folder, qint64 now, QRandomGenerator &random)
 {
     PlacesExporter exporter(database, schema, rows, now, random);
     exporter.exportChildren(node, folder);
     exporter.finish();
+    return exporter.leftOut();
 }
 
 } // namespace vellumite

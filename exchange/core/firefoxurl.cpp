@@ -1,5 +1,6 @@
 #include "exchange/core/firefoxurl.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QUrl>
@@ -411,6 +412,52 @@ std::optional<std::optional<QString>> asIpv4(const QString &domain)
                                       .arg(address & 0xFF));
 }
 
+// The rule for right-to-left labels (RFC 5893) that Firefox applies to a name holding any: each label
+// starts with a strong direction and holds only characters that keep its direction.
+bool keepsBidiRule(const QString &domain)
+{
+    static const QRegularExpression labelSeparator(u"[.\u3002\uFF0E\uFF61]"_s);
+    QList<QList<QChar::Direction>> labels;
+    bool rightToLeft = false;
+    for (const QString &label : domain.split(labelSeparator)) {
+        const QString name
+            = label.startsWith(u"xn--") ? QUrl::fromAce(label.toLatin1(), QUrl::IgnoreIDNWhitelist) : label;
+        QList<QChar::Direction> directions;
+        for (const char32_t c : name.toUcs4()) {
+            directions << QChar::direction(c);
+            rightToLeft = rightToLeft || directions.last() == QChar::DirR || directions.last() == QChar::DirAL
+                || directions.last() == QChar::DirAN;
+        }
+        labels << directions;
+    }
+    if (!rightToLeft)
+        return true;
+    using D = QChar::Direction;
+    for (const QList<D> &label : std::as_const(labels)) {
+        if (label.isEmpty())
+            continue;
+        const bool leftToRightLabel = label.first() == D::DirL;
+        if (!leftToRightLabel && label.first() != D::DirR && label.first() != D::DirAL)
+            return false;
+        const QList<D> allowed = leftToRightLabel
+            ? QList<D> { D::DirL, D::DirEN, D::DirES, D::DirCS, D::DirET, D::DirON, D::DirBN, D::DirNSM }
+            : QList<D> { D::DirR,  D::DirAL, D::DirAN, D::DirEN, D::DirES,
+                         D::DirCS, D::DirET, D::DirON, D::DirBN, D::DirNSM };
+        if (!std::all_of(label.begin(), label.end(), [&](D d) { return allowed.contains(d); }))
+            return false;
+        auto last = label.crbegin();
+        while (last != label.crend() && *last == D::DirNSM)
+            ++last;
+        const QList<D> endings = leftToRightLabel ? QList<D> { D::DirL, D::DirEN }
+                                                  : QList<D> { D::DirR, D::DirAL, D::DirEN, D::DirAN };
+        if (last == label.crend() || !endings.contains(*last))
+            return false;
+        if (!leftToRightLabel && label.contains(D::DirEN) && label.contains(D::DirAN))
+            return false;
+    }
+    return true;
+}
+
 // The host of a web or file address: escapes decoded, an international name in its ASCII form, lower
 // case, an IPv4 address in its dotted form.
 std::optional<QString> specialHost(QStringView text)
@@ -436,6 +483,8 @@ std::optional<QString> specialHost(QStringView text)
         if (host.isEmpty())
             return std::nullopt;
     }
+    if (!keepsBidiRule(ascii ? host : domain))
+        return std::nullopt;
     for (const QChar c : host) {
         if (c.unicode() <= 0x20 || c.unicode() >= 0x7F || inSet("\"#%*/:<>?@[\\]^|", uchar(c.unicode())))
             return std::nullopt;

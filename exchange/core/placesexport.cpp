@@ -103,8 +103,8 @@ public:
                     continue;
                 // Firefox finds a page by its own form of the address; what it does not take for an
                 // address is stored as it stands.
-                const QString url = firefoxUrl(record.Link).value_or(record.Link);
-                if (url.size() > FirefoxBookmarkUrlMaxLength) {
+                const PlacesUrl url = placesUrlFor(record.Link);
+                if (url.url.size() > FirefoxBookmarkUrlMaxLength) {
                     m_leftOut << record.Description;
                     continue;
                 }
@@ -267,9 +267,9 @@ private:
     }
 
     // The place of exactly this address: an existing one, or a new one.
-    qint64 placeFor(const QString &link)
+    qint64 placeFor(const PlacesUrl &link)
     {
-        const QByteArray url = link.toUtf8();
+        const QByteArray url = link.url.toUtf8();
         if (const auto it = m_placeIds.constFind(url); it != m_placeIds.cend())
             return *it;
         const qint64 hash = placesUrlHash(url);
@@ -280,14 +280,13 @@ private:
             id = m_findPlace->int64At(0);
         m_findPlace->reset();
         if (!id)
-            id = insertPlace(link, url, hash);
+            id = insertPlace(link.parts, url, hash);
         m_placeIds.insert(url, id);
         return id;
     }
 
-    qint64 insertPlace(const QString &link, const QByteArray &url, qint64 hash)
+    qint64 insertPlace(const PlacesUrlParts &parts, const QByteArray &url, qint64 hash)
     {
-        const PlacesUrlParts parts = splitPlacesUrl(link);
         const std::optional<qint64> origin
             = m_placeHasOrigin ? std::optional(originFor(parts)) : std::nullopt;
         sqlite::Statement &insert = *m_insertPlace;

@@ -1,5 +1,7 @@
 #include "exchange/core/placesurl.h"
 
+#include "exchange/core/firefoxurl.h"
+
 #include <QList>
 #include <algorithm>
 
@@ -61,6 +63,16 @@ PlacesUrlParts splitPlacesUrl(QStringView url)
     parts.revHost
         = reversedHost(parts.prefix.endsWith(u"//") ? QStringView(parts.hostAndPort) : QStringView());
     return parts;
+}
+
+PlacesUrl placesUrlFor(QStringView link)
+{
+    const std::optional<QString> address = firefoxUrl(link);
+    PlacesUrl url { address.value_or(link.toString()), {} };
+    url.parts = splitPlacesUrl(url.url);
+    if (!address)
+        url.parts.revHost = reversedHost({});
+    return url;
 }
 
 QString reversedHost(QStringView host)

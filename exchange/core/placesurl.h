@@ -22,6 +22,15 @@ struct PlacesUrlParts
 };
 PlacesUrlParts splitPlacesUrl(QStringView url);
 
+// A link as the places database keeps it: the address in Firefox's form where Firefox takes the link for
+// one, else the link as it stands (which then has no host for rev_host), with where it points.
+struct PlacesUrl
+{
+    QString url;
+    PlacesUrlParts parts;
+};
+PlacesUrl placesUrlFor(QStringView link);
+
 // The host reversed with a final "." ("moc.elpmaxe." for example.com), "." without a host: the key by
 // which Firefox groups the places of one site.
 QString reversedHost(QStringView host);

@@ -69,7 +69,8 @@ class TestFirefoxUrl : public QObject
 
 private slots:
     // Every link of the fixture was bookmarked by firefox-esr 153 through its own import; the row holds
-    // what it stored, or nothing when it refused the link.
+    // what it stored, or nothing when it refused the link. A link that its parser refuses but its import
+    // keeps (an ed2k link) is stored as it stands, without a host.
     void storedAsFirefoxStoresIt_data()
     {
         QTest::addColumn<QString>("link");
@@ -98,18 +99,17 @@ private slots:
         QFETCH(QString, revHost);
         QFETCH(QString, prefix);
         QFETCH(QString, host);
-        const std::optional<QString> ours = firefoxUrl(link);
         if (url.isEmpty()) {
+            const std::optional<QString> ours = firefoxUrl(link);
             QVERIFY2(!ours, qPrintable(ours.value_or(QString())));
             return;
         }
-        QVERIFY(ours);
-        QCOMPARE(*ours, url);
-        QCOMPARE(placesUrlHash(ours->toUtf8()), hash);
-        const PlacesUrlParts parts = splitPlacesUrl(*ours);
-        QCOMPARE(parts.revHost, revHost);
-        QCOMPARE(parts.prefix, prefix);
-        QCOMPARE(parts.hostAndPort, host);
+        const PlacesUrl ours = placesUrlFor(link);
+        QCOMPARE(ours.url, url);
+        QCOMPARE(placesUrlHash(ours.url.toUtf8()), hash);
+        QCOMPARE(ours.parts.revHost, revHost);
+        QCOMPARE(ours.parts.prefix, prefix);
+        QCOMPARE(ours.parts.hostAndPort, host);
     }
 
     // The export stores Firefox's form, so Firefox finds the page bookmarked; a link that Firefox does

@@ -339,7 +339,8 @@ std::optional<QString> firefoxWebHost(QStringView text)
         if (host.isEmpty())
             return std::nullopt;
     }
-    if (!keepsBidiRule(ascii ? host : domain))
+    // Only a name with a right-to-left label can break the rule, and an ASCII one has none unless encoded.
+    if ((!ascii || host.contains(u"xn--")) && !keepsBidiRule(ascii ? host : domain))
         return std::nullopt;
     for (const QChar c : host) {
         if (c.unicode() <= 0x20 || c.unicode() >= 0x7F || inSet("\"#%*/:<>?@[\\]^|", uchar(c.unicode())))

@@ -102,6 +102,8 @@ public:
         QString failure = m_database.open(m_path);
         if (failure.isEmpty())
             failure = m_database.write(rootCategory, mode);
+        if (failure.isEmpty() && !m_database.leftOut().isEmpty())
+            return StepResult::incomplete(m_database.leftOutMessage());
         return result(failure);
     }
 

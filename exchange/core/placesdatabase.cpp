@@ -2,6 +2,7 @@
 
 #include "base/sqlite/sqlitestatement.h"
 #include "base/sqlite/sqlitetransaction.h"
+#include "exchange/core/firefoxurl.h"
 #include "exchange/core/placesclear.h"
 #include "exchange/core/placesexport.h"
 #include "exchange/core/placesimport.h"
@@ -167,6 +168,7 @@ QString PlacesDatabase::beginExport()
     if (!isOpen())
         return fail(PlacesError::Failed, QStringLiteral("the database is not open"));
     m_export.reset();
+    m_leftOut.clear();
     return run([this] {
         m_export = std::make_unique<sqlite::Transaction>(m_database);
         findStartFolder();
@@ -193,9 +195,22 @@ QString PlacesDatabase::exportPlaces(const BookmarkNode &rootCategory)
         return QString();
     return run([&] {
         const PlacesRows rows = PlacesRows::read(m_database, *m_schema);
-        vellumite::exportPlaces(m_database, *m_schema, rows, rootCategory, *m_startFolder, placesNow(),
-                                m_random);
+        m_leftOut = vellumite::exportPlaces(m_database, *m_schema, rows, rootCategory, *m_startFolder,
+                                            placesNow(), m_random);
     });
+}
+
+QString PlacesDatabase::leftOutMessage() const
+{
+    if (m_leftOut.isEmpty())
+        return QString();
+    QStringList names;
+    for (const QString &name : m_leftOut)
+        names << u'"' + name + u'"';
+    const QString shown = QDir::toNativeSeparators(QFileInfo(m_requestedPath).absoluteFilePath());
+    return QStringLiteral("Firefox keeps no link longer than %1 characters in a bookmark, so these bookmarks "
+                          "were not written to the places database \"%2\": %3.")
+        .arg(QString::number(FirefoxBookmarkUrlMaxLength), shown, names.join(u", "));
 }
 
 QString PlacesDatabase::commitExport()

@@ -7,6 +7,7 @@
 
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -87,6 +88,12 @@ public:
     // The whole export: clear-then-write when not merging, in one transaction.
     QString write(const BookmarkNode &rootCategory, ExportMode mode);
 
+    // The descriptions of the bookmarks that the last export left out: their addresses are longer than
+    // Firefox keeps in a bookmark.
+    QStringList leftOut() const { return m_leftOut; }
+    // What the export tells the user about them; empty when it wrote everything.
+    QString leftOutMessage() const;
+
     PlacesError lastError() const { return m_lastError; }
     // SQLite's own words on the last failure; only the message of a Failed step shows them.
     QString lastErrorDetail() const { return m_lastErrorDetail; }
@@ -104,6 +111,7 @@ private:
     std::optional<qint64> m_startFolder;
     std::unique_ptr<sqlite::Transaction> m_export;
     QRandomGenerator m_random;
+    QStringList m_leftOut;
     PlacesError m_lastError = PlacesError::None;
     QString m_lastErrorDetail;
 };

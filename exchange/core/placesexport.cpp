@@ -2,6 +2,7 @@
 
 #include "base/sqlite/sqlitedatabase.h"
 #include "base/sqlite/sqlitestatement.h"
+#include "exchange/core/firefoxurl.h"
 #include "exchange/core/placesguid.h"
 #include "exchange/core/placesrows.h"
 #include "exchange/core/placesschema.h"
@@ -100,13 +101,22 @@ public:
                 const QString key = nameKey(record.Description);
                 if (content.bookmarks.contains(key))
                     continue;
-                const qint64 place = placeFor(record.Link);
+                // Firefox finds a page by its own form of the address; what it does not take for an
+                // address is stored as it stands.
+                const PlacesUrl url = placesUrlFor(record.Link);
+                if (url.url.size() > FirefoxBookmarkUrlMaxLength) {
+                    m_leftOut << record.Description;
+                    continue;
+                }
+                const qint64 place = placeFor(url);
                 insertRow(content, folder, PlacesBookmarkType, record.Description, place);
                 content.bookmarks.insert(key);
                 m_addedReferences[place] += 1;
             }
         }
     }
+
+    const QStringList &leftOut() const { return m_leftOut; }
 
     // What a current Firefox's own connection adds with each insert: references counted, changed folders
     // marked.
@@ -257,9 +267,9 @@ private:
     }
 
     // The place of exactly this address: an existing one, or a new one.
-    qint64 placeFor(const QString &link)
+    qint64 placeFor(const PlacesUrl &link)
     {
-        const QByteArray url = link.toUtf8();
+        const QByteArray url = link.url.toUtf8();
         if (const auto it = m_placeIds.constFind(url); it != m_placeIds.cend())
             return *it;
         const qint64 hash = placesUrlHash(url);
@@ -270,21 +280,20 @@ private:
             id = m_findPlace->int64At(0);
         m_findPlace->reset();
         if (!id)
-            id = insertPlace(link, url, hash);
+            id = insertPlace(link.parts, url, hash);
         m_placeIds.insert(url, id);
         return id;
     }
 
-    qint64 insertPlace(const QString &link, const QByteArray &url, qint64 hash)
+    qint64 insertPlace(const PlacesUrlParts &parts, const QByteArray &url, qint64 hash)
     {
-        const PlacesUrlParts parts = splitPlacesUrl(link);
         const std::optional<qint64> origin
             = m_placeHasOrigin ? std::optional(originFor(parts)) : std::nullopt;
         sqlite::Statement &insert = *m_insertPlace;
         int index = 1;
         insert.bindText(index++, url);
         if (m_placeHasRevHost)
-            insert.bind(index++, reversedHost(parts.host));
+            insert.bind(index++, parts.revHost);
         if (m_placeHasGuid)
             insert.bindText(index++, newGuid(*m_placeGuidTaken));
         if (m_placeHasUrlHash)
@@ -346,6 +355,7 @@ private:
     QHash<QByteArray, qint64> m_placeIds;
     QHash<QString, qint64> m_originIds;
     QHash<qint64, qint64> m_addedReferences;
+    QStringList m_leftOut;
 
     bool m_bookmarkHasDates = false;
     bool m_bookmarkHasGuid = false;
@@ -367,12 +377,13 @@ private:
 
 } // namespace
 
-void exportPlaces(sqlite::Database &database, const PlacesSchema &schema, const PlacesRows &rows,
-                  const BookmarkNode &node, qint64 folder, qint64 now, QRandomGenerator &random)
+QStringList exportPlaces(sqlite::Database &database, const PlacesSchema &schema, const PlacesRows &rows,
+                         const BookmarkNode &node, qint64 folder, qint64 now, QRandomGenerator &random)
 {
     PlacesExporter exporter(database, schema, rows, now, random);
     exporter.exportChildren(node, folder);
     exporter.finish();
+    return exporter.leftOut();
 }
 
 } // namespace vellumite

@@ -1,6 +1,8 @@
 #include "exchange/core/placesurl.h"
 
-#include <QStringList>
+#include "exchange/core/firefoxurl.h"
+
+#include <QList>
 #include <algorithm>
 
 namespace vellumite {
@@ -18,26 +20,14 @@ quint32 hashBytes(QByteArrayView bytes)
     return hash;
 }
 
-bool isSchemeCharacter(QChar c, bool first)
+// The length of "scheme:" with a "//" after it, 0 without a ':' among the first characters.
+qsizetype prefixLength(QStringView url)
 {
-    if (c.unicode() >= 0x80)
-        return false;
-    if (c.isLetter())
-        return true;
-    return !first && (c.isDigit() || c == u'+' || c == u'-' || c == u'.');
-}
-
-// The length of a valid scheme before the first ':', or -1.
-qsizetype schemeLength(QStringView url)
-{
-    const qsizetype colon = url.indexOf(u':');
-    if (colon <= 0)
-        return -1;
-    for (qsizetype i = 0; i < colon; ++i) {
-        if (!isSchemeCharacter(url[i], i == 0))
-            return -1;
-    }
-    return colon;
+    constexpr qsizetype searchedLength = 64;
+    const qsizetype colon = url.first(std::min(url.size(), searchedLength)).indexOf(u':');
+    if (colon < 0)
+        return 0;
+    return url.mid(colon + 1).startsWith(u"//") ? colon + 3 : colon + 1;
 }
 
 } // namespace
@@ -57,27 +47,32 @@ qint64 placesUrlHash(QByteArrayView url)
 PlacesUrlParts splitPlacesUrl(QStringView url)
 {
     PlacesUrlParts parts;
-    const qsizetype scheme = schemeLength(url);
-    if (scheme < 0)
-        return parts;
-    const QStringView afterScheme = url.mid(scheme + 1);
-    if (!afterScheme.startsWith(u"//")) {
-        parts.prefix = url.first(scheme + 1).toString().toLower();
-        return parts;
+    const qsizetype prefix = prefixLength(url);
+    parts.prefix = url.first(prefix).toString();
+    // The host ends at the path, query or fragment; a user name before it ends at its '@'.
+    qsizetype begin = prefix;
+    qsizetype end = prefix;
+    for (; end < url.size(); ++end) {
+        const QChar c = url[end];
+        if (c == u'/' || c == u'?' || c == u'#')
+            break;
+        if (c == u'@')
+            begin = end + 1;
     }
-    parts.prefix = url.first(scheme + 3).toString().toLower();
-    QStringView authority = afterScheme.mid(2);
-    const auto end = std::find_if(authority.begin(), authority.end(),
-                                  [](QChar c) { return c == u'/' || c == u'?' || c == u'#' || c == u'\\'; });
-    authority = authority.first(end - authority.begin());
-    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0)
-        authority = authority.mid(at + 1);
-    parts.hostAndPort = authority.toString().toLower();
-    // A port follows the last ':' outside the brackets of an IPv6 address.
-    const qsizetype bracket = authority.lastIndexOf(u']');
-    const qsizetype colon = authority.lastIndexOf(u':');
-    parts.host = (colon > bracket ? authority.first(colon) : authority).toString().toLower();
+    parts.hostAndPort = url.sliced(begin, end - begin).toString();
+    parts.revHost
+        = reversedHost(parts.prefix.endsWith(u"//") ? QStringView(parts.hostAndPort) : QStringView());
     return parts;
+}
+
+PlacesUrl placesUrlFor(QStringView link)
+{
+    const std::optional<QString> address = firefoxUrl(link);
+    PlacesUrl url { address.value_or(link.toString()), {} };
+    url.parts = splitPlacesUrl(url.url);
+    if (!address)
+        url.parts.revHost = reversedHost({});
+    return url;
 }
 
 QString reversedHost(QStringView host)

@@ -10,16 +10,26 @@ namespace vellumite {
 // the upper 16 bits, the hash of the first 1500 bytes below. Its index is how a place is found by url.
 qint64 placesUrlHash(QByteArrayView url);
 
-// Where an address points, split as the places database stores it: the prefix ("scheme://", or
-// "scheme:" for an address without a host), the host with its port, and the host without it. All in
-// lower case; empty parts when the address has none.
+// Where an address points, as Firefox keeps it beside the stored url: the moz_origins prefix ("scheme://",
+// or "scheme:" for an address without a host) and host (with its port, after any user name), cut out of
+// the url as Firefox's own database functions cut them, letter case as it stands; and rev_host, the host
+// with its port reversed, "." for an address without a host.
 struct PlacesUrlParts
 {
     QString prefix;
     QString hostAndPort;
-    QString host;
+    QString revHost;
 };
 PlacesUrlParts splitPlacesUrl(QStringView url);
+
+// A link as the places database keeps it: the address in Firefox's form where Firefox takes the link for
+// one, else the link as it stands (which then has no host for rev_host), with where it points.
+struct PlacesUrl
+{
+    QString url;
+    PlacesUrlParts parts;
+};
+PlacesUrl placesUrlFor(QStringView link);
 
 // The host reversed with a final "." ("moc.elpmaxe." for example.com), "." without a host: the key by
 // which Firefox groups the places of one site.

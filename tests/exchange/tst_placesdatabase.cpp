@@ -122,14 +122,15 @@ private slots:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("hostAndPort");
         QTest::addColumn<QString>("revHost");
-        QTest::newRow("upper-case host")
-            << u"http://Example.COM/Mixed/Case"_s << u"http://"_s << u"example.com"_s << u"moc.elpmaxe."_s;
+        QTest::newRow("letter case as stored")
+            << u"foo://Host.Example/Mixed/Case"_s << u"foo://"_s << u"Host.Example"_s << u"elpmaxE.tsoH."_s;
         QTest::newRow("file without host")
             << u"file:///home/user/notes.html"_s << u"file://"_s << QString() << u"."_s;
         QTest::newRow("port and user") << u"https://me:pw@host.net:8080/x?y#z"_s << u"https://"_s
-                                       << u"host.net:8080"_s << u"ten.tsoh."_s;
-        QTest::newRow("no authority") << u"about:blank"_s << u"about:"_s << QString() << u"."_s;
-        QTest::newRow("no scheme") << u"www.example.com"_s << QString() << QString() << u"."_s;
+                                       << u"host.net:8080"_s << u"0808:ten.tsoh."_s;
+        QTest::newRow("no authority")
+            << u"mailto:me@Example.COM?subject=x/y"_s << u"mailto:"_s << u"Example.COM"_s << u"."_s;
+        QTest::newRow("no scheme") << u"www.example.com/a"_s << QString() << u"www.example.com"_s << u"."_s;
     }
     void urlParts()
     {
@@ -140,7 +141,7 @@ private slots:
         const PlacesUrlParts parts = splitPlacesUrl(url);
         QCOMPARE(parts.prefix, prefix);
         QCOMPARE(parts.hostAndPort, hostAndPort);
-        QCOMPARE(reversedHost(parts.host), revHost);
+        QCOMPARE(parts.revHost, revHost);
     }
 
     void importCurrentFirefox()
@@ -253,24 +254,23 @@ private slots:
         QVERIFY(peer.number("SELECT lastModified FROM moz_bookmarks WHERE id = 2") >= before);
         QCOMPARE(peer.number("SELECT syncChangeCounter FROM moz_bookmarks WHERE id = 2"), 4);
 
-        // Exactly the same address shares the place; another spelling gets its own.
-        QCOMPARE(peer.number("SELECT foreign_count FROM moz_places WHERE url = 'http://example.com/'"), 2);
-        QCOMPARE(peer.number("SELECT count(*) FROM moz_places"), 11);
+        // The address is stored in Firefox's form of it, so another spelling of it shares the place too.
+        QCOMPARE(peer.number("SELECT foreign_count FROM moz_places WHERE url = 'http://example.com/'"), 3);
+        QCOMPARE(peer.number("SELECT count(*) FROM moz_places"), 10);
         sqlite::Statement place
             = peer.db.prepare("SELECT p.url_hash, p.rev_host, p.foreign_count, p.frecency, p.guid, o.prefix, "
                               "o.host, p.recalc_frecency "
                               "FROM moz_places p JOIN moz_origins o ON o.id = p.origin_id WHERE p.url = "
-                              "'https://Neu.Example.net:8443/a'");
+                              "'https://neu.example.net:8443/a'");
         QVERIFY(place.step());
-        QCOMPARE(place.int64At(0), placesUrlHash("https://Neu.Example.net:8443/a"));
-        QCOMPARE(place.textAt(1), u"ten.elpmaxe.uen."_s);
+        QCOMPARE(place.int64At(0), placesUrlHash("https://neu.example.net:8443/a"));
+        QCOMPARE(place.textAt(1), u"3448:ten.elpmaxe.uen."_s);
         QCOMPARE(place.int64At(2), 1);
         QCOMPARE(place.int64At(3), -1);
         QVERIFY(guid.match(place.textAt(4)).hasMatch());
         QCOMPARE(place.textAt(5), u"https://"_s);
         QCOMPARE(place.textAt(6), u"neu.example.net:8443"_s);
         QCOMPARE(place.int64At(7), 1);
-        QCOMPARE(peer.number("SELECT origin_id FROM moz_places WHERE url = 'HTTP://EXAMPLE.COM/'"), 1);
     }
 
     void exportTwiceAddsNothing_data()

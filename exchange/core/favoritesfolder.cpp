@@ -66,19 +66,6 @@ QString cannotOpenFolderMessage(const QString &shown, const QString &reason)
     return u"Cannot open folder \"%1\". %2"_s.arg(shown, reason);
 }
 
-// Up to ten quoted names, then how many more there are.
-QString quotedList(const QStringList &names)
-{
-    constexpr qsizetype shownNames = 10;
-    QStringList quoted;
-    for (const QString &name : names.first(std::min(names.size(), shownNames)))
-        quoted << u'"' + name + u'"';
-    QString list = quoted.join(u", "_s);
-    if (names.size() > shownNames)
-        list += u", and %1 more"_s.arg(names.size() - shownNames);
-    return list;
-}
-
 // One folder of the import: its category, the categories made there for its sub-folders, filled in
 // turn, then its shortcut files.
 struct ReadFolder
@@ -115,11 +102,12 @@ QString listFolder(const FolderCursor &cursor, ReadFolder &folder, const QString
     return QString();
 }
 
-void importShortcuts(const FolderCursor &cursor, const ReadFolder &folder, qint32 browserCode)
+void importShortcuts(const FolderCursor &cursor, const ReadFolder &folder, qint32 browserCode,
+                     const FavoritesFolderLimits &limits)
 {
     for (const QString &name : folder.shortcuts) {
         // An unreadable or oversized shortcut gives an empty link, as a malformed one does.
-        const ForeignFileRead read = readForeignFileAt(cursor.descriptor(), name, MaximumShortcutFileSize);
+        const ForeignFileRead read = readForeignFileAt(cursor.descriptor(), name, limits.shortcutFileSize);
         TBookmark record = makeBookmarkRecord(
             shortcutTitle(name), read.ok() ? internetShortcutLink(read.bytes) : QString(), browserCode);
         record.ImportSource = FromFavorites;
@@ -193,8 +181,10 @@ QStringList clearFolder(FolderCursor &cursor, const QString &path)
     return left;
 }
 
-QString writeShortcut(const FolderCursor &cursor, const TBookmark &record)
+QString writeShortcut(const FolderCursor &cursor, const BookmarkNode &node, const BookmarkNode &root,
+                      const FavoritesFolderLimits &limits, FavoritesWriteReport &report)
 {
+    const TBookmark &record = node.record;
     const QString name = favoritesFileName(record.Description) + u".url"_s;
     // Existing shortcuts are never overwritten; neither is whatever else holds the name.
     const EntryKind existing = cursor.kindOf(name);
@@ -202,8 +192,15 @@ QString writeShortcut(const FolderCursor &cursor, const TBookmark &record)
         return cannotCreateFileMessage(cursor.path(name), u"It is a folder."_s);
     if (cursor.exists(name))
         return QString();
+    const QByteArray text = internetShortcutText(record.Link);
+    if (text.size() > limits.shortcutFileSize) {
+        report.leftOut.push_back(
+            { entryPathName(node, &root),
+              u"its shortcut file would be larger than %1"_s.arg(sizeInWords(limits.shortcutFileSize)) });
+        return QString();
+    }
     QString reason;
-    if (!cursor.writeNewFile(name, internetShortcutText(record.Link), reason))
+    if (!cursor.writeNewFile(name, text, reason))
         return cannotCreateFileMessage(cursor.path(name), reason);
     return QString();
 }
@@ -251,7 +248,8 @@ QByteArray internetShortcutText(const QString &link)
     return text;
 }
 
-QString readFavoritesFolder(const QString &path, BookmarkNode &staging, qint32 browserCode)
+QString readFavoritesFolder(const QString &path, BookmarkNode &staging, qint32 browserCode,
+                            const FavoritesFolderLimits &limits)
 {
     if (!QFileInfo(path).isDir())
         return folderMissingMessage(path);
@@ -280,7 +278,7 @@ QString readFavoritesFolder(const QString &path, BookmarkNode &staging, qint32 b
                 return error;
             continue;
         }
-        importShortcuts(cursor, folder, browserCode);
+        importShortcuts(cursor, folder, browserCode, limits);
         folders.pop_back();
         if (!folders.empty() && !cursor.leave(reason))
             return cannotReadFolderMessage(cursor.path(), reason);
@@ -301,7 +299,7 @@ QStringList ClearFolder(const QString &path)
 QString notClearedMessage(const QString &path, const QStringList &left)
 {
     return u"The Favorites folder \"%1\" could not be emptied before the bookmarks were written to it. "
-           "Still there: %2."_s.arg(shownPath(path), quotedList(left));
+           "Still there: %2."_s.arg(shownPath(path), quotedNameList(left));
 }
 
 QString linksLeftAloneMessage(const QStringList &links)
@@ -313,7 +311,7 @@ QString linksLeftAloneMessage(const QStringList &links)
                "folder."_s.arg(links.first());
     return u"These folders are symbolic links, so they were left alone and the bookmarks of their categories "
            "were not written: %1. Nothing is written through a link, which may lead out of the Favorites "
-           "folder."_s.arg(quotedList(links));
+           "folder."_s.arg(quotedNameList(links));
 }
 
 QString favoritesWriteMessage(const QString &path, const FavoritesWriteReport &report)
@@ -323,11 +321,13 @@ QString favoritesWriteMessage(const QString &path, const FavoritesWriteReport &r
         messages << notClearedMessage(path, report.notDeleted);
     if (!report.linksLeftAlone.isEmpty())
         messages << linksLeftAloneMessage(report.linksLeftAlone);
+    if (!report.leftOut.empty())
+        messages << leftOutMessage(path, report.leftOut);
     return messages.join(u'\n');
 }
 
 QString writeFavoritesFolder(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
-                             FavoritesWriteReport &report)
+                             FavoritesWriteReport &report, const FavoritesFolderLimits &limits)
 {
     report = {};
     if (!QFileInfo(path).isDir())
@@ -357,7 +357,7 @@ QString writeFavoritesFolder(const BookmarkNode &rootCategory, const QString &pa
         }
         const BookmarkNode *child = node->child(row++);
         if (!child->record.IsCategory) {
-            if (QString error = writeShortcut(cursor, child->record); !error.isEmpty())
+            if (QString error = writeShortcut(cursor, *child, rootCategory, limits, report); !error.isEmpty())
                 return error;
             continue;
         }

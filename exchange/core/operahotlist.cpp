@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vellumite {
@@ -98,9 +101,10 @@ struct HotlistDocument
 class HotlistParser
 {
 public:
-    HotlistParser(QStringView text, qint32 browserCode, HotlistDocument *keep)
+    HotlistParser(QStringView text, qint32 browserCode, HotlistDocument *keep, qsizetype maximumLineLength)
         : m_browserCode(browserCode)
         , m_keep(keep)
+        , m_maximumLineLength(maximumLineLength)
     {
         m_lines.reserve(static_cast<size_t>(text.size() / 32));
         forEachHotlistLine(text, [this](QStringView line) { m_lines.push_back(line); });
@@ -109,10 +113,10 @@ public:
     QString parse(BookmarkNode &root)
     {
         for (size_t i = 0; i < m_lines.size(); ++i) {
-            if (m_lines[i].size() > MaxHotlistLineLength)
+            if (m_lines[i].size() > m_maximumLineLength)
                 return QStringLiteral("Line %1 of the hotlist is longer than %2 characters.")
                     .arg(i + 1)
-                    .arg(MaxHotlistLineLength);
+                    .arg(m_maximumLineLength);
         }
 
         // The open folders, innermost last; the node the read started at stays at the bottom.
@@ -215,12 +219,15 @@ private:
     std::vector<QStringView> m_lines;
     qint32 m_browserCode;
     HotlistDocument *m_keep;
+    qsizetype m_maximumLineLength;
 };
 
-QString parseInto(QStringView text, BookmarkNode &staging, qint32 browserCode, HotlistDocument *keep)
+QString parseInto(QStringView text, BookmarkNode &staging, qint32 browserCode, HotlistDocument *keep,
+                  const OperaHotlistLimits &limits)
 {
     BookmarkNode read;
-    const QString error = HotlistParser(text, browserCode, keep).parse(keep ? keep->root : read);
+    const QString error
+        = HotlistParser(text, browserCode, keep, limits.lineLength).parse(keep ? keep->root : read);
     if (error.isEmpty() && !keep)
         staging.appendChildren(read.takeAllChildren());
     return error;
@@ -228,9 +235,15 @@ QString parseInto(QStringView text, BookmarkNode &staging, qint32 browserCode, H
 
 enum class MissingFile { IsAFailure, IsEmpty };
 
-QString readHotlistBytes(const QString &path, QByteArray &bytes, MissingFile missing)
+QString tooLargeReason(const OperaHotlistLimits &limits)
 {
-    ForeignFileRead file = readForeignFile(path, MaxHotlistFileSize);
+    return QStringLiteral("The hotlist is larger than %1.").arg(sizeInWords(limits.fileSize));
+}
+
+QString readHotlistBytes(const QString &path, QByteArray &bytes, MissingFile missing,
+                         const OperaHotlistLimits &limits)
+{
+    ForeignFileRead file = readForeignFile(path, limits.fileSize);
     bytes = std::move(file.bytes);
     switch (file.status) {
     case ForeignFileStatus::Ok:
@@ -240,9 +253,8 @@ QString readHotlistBytes(const QString &path, QByteArray &bytes, MissingFile mis
             return QString();
         break;
     case ForeignFileStatus::TooLarge:
-        return QStringLiteral("The file \"%1\" is larger than %2 MiB and is not read as a hotlist.")
-            .arg(nativePath(path))
-            .arg(MaxHotlistFileSize / (1024 * 1024));
+        return QStringLiteral("The file \"%1\" is larger than %2 and is not read as a hotlist.")
+            .arg(nativePath(path), sizeInWords(limits.fileSize));
     case ForeignFileStatus::Failed:
         break;
     }
@@ -302,19 +314,44 @@ void rewriteOrAddKey(QStringList &lines, QStringView key, const QString &value)
     lines.insert(at, HotlistKeyIndent + key + encodeHotlistValue(value));
 }
 
+using NodeSet = std::unordered_set<const BookmarkNode *>;
+
+// The longest line of an entry, as the reader splits it.
+qsizetype longestLine(QStringView entry)
+{
+    qsizetype longest = 0;
+    forEachHotlistLine(entry, [&longest](QStringView line) { longest = std::max(longest, line.size()); });
+    return longest;
+}
+
 class HotlistWriter
 {
 public:
-    explicit HotlistWriter(const HotlistDocument *document = nullptr)
-        : m_document(document)
+    explicit HotlistWriter(const OperaHotlistLimits &limits, const HotlistDocument *document = nullptr)
+        : m_limits(limits)
+        , m_document(document)
     { }
+
+    // Counts the bytes without keeping them.
+    void countOnly() { m_counting = true; }
+    // The nodes written whatever their size (the entries of the file a merge keeps): `room` is what the
+    // file may grow by beyond them.
+    void keepWhole(const NodeSet *kept, qint64 room)
+    {
+        m_kept = kept;
+        m_room = room;
+    }
+    // Whether entries that do not fit are listed, and where.
+    void reportLeftOut(LeftOutEntries *leftOut) { m_leftOut = leftOut; }
 
     void writeHeader(QStringView prologue)
     {
         // A file of another program may begin with anything: it keeps that, after a header Opera knows.
         if (!trimmedHotlistLine(prologue).startsWith(HeaderStart))
-            m_out += HotlistHeader;
-        m_out += prologue;
+            append(HotlistHeader);
+        append(prologue);
+        if (!m_kept)
+            m_room = m_limits.fileSize - m_size;
     }
 
     // Everything below `root`, depth first, a "-" after each folder's entries.
@@ -326,22 +363,25 @@ public:
             writeOtherLines(top);
             if (top.next < top.folder->childCount()) {
                 const BookmarkNode &child = *top.folder->child(top.next++);
-                m_out += operaBlockToWrite(child.record);
-                m_out += CrLf;
+                const QString entry = operaBlockToWrite(child.record);
+                if (!admit(child, root, entry))
+                    continue;
+                append(entry);
+                append(CrLf);
                 if (child.record.IsCategory)
                     open.push_back(openFolder(child));
                 continue;
             }
             if (open.size() > 1) {
-                m_out += FolderEnd;
-                m_out += CrLf;
+                append(FolderEnd);
+                append(CrLf);
             }
             open.pop_back();
         }
     }
 
-    const QString &text() const { return m_out; }
-    QByteArray bytes() const { return m_out.toUtf8(); }
+    qint64 size() const { return m_size; }
+    QByteArray takeBytes() { return std::move(m_out); }
 
 private:
     struct OpenFolder
@@ -351,6 +391,45 @@ private:
         const std::vector<OtherLines> *other;
         size_t nextOther;
     };
+
+    void append(QStringView text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        m_size += bytes.size();
+        if (!m_counting)
+            m_out += bytes;
+    }
+
+    // Whether the node's entry goes into the file: one of the file's own always does; any other only with
+    // lines the reader reads and within the room left, which keeps the folder end it needs as well.
+    bool admit(const BookmarkNode &node, const BookmarkNode &root, QStringView entry)
+    {
+        if (m_kept && m_kept->contains(&node))
+            return true;
+        if (longestLine(entry) > m_limits.lineLength) {
+            leaveOut(
+                node, root,
+                QStringLiteral("a line of it would be longer than the %1 characters a hotlist line holds")
+                    .arg(m_limits.lineLength));
+            return false;
+        }
+        const qint64 needed = entry.toUtf8().size() + CrLf.size()
+            + (node.record.IsCategory ? FolderEnd.size() + CrLf.size() : 0);
+        if (needed > m_room) {
+            leaveOut(
+                node, root,
+                QStringLiteral("the hotlist would be larger than %1").arg(sizeInWords(m_limits.fileSize)));
+            return false;
+        }
+        m_room -= needed;
+        return true;
+    }
+
+    void leaveOut(const BookmarkNode &node, const BookmarkNode &root, const QString &reason)
+    {
+        if (m_leftOut)
+            m_leftOut->push_back({ entryPathName(node, &root), reason });
+    }
 
     OpenFolder openFolder(const BookmarkNode &folder) const
     {
@@ -370,28 +449,36 @@ private:
             return;
         while (folder.nextOther < folder.other->size()
                && (*folder.other)[folder.nextOther].row <= folder.next)
-            m_out += (*folder.other)[folder.nextOther++].text;
+            append((*folder.other)[folder.nextOther++].text);
     }
 
+    OperaHotlistLimits m_limits;
     const HotlistDocument *m_document;
-    QString m_out;
+    const NodeSet *m_kept = nullptr;
+    qint64 m_room = std::numeric_limits<qint64>::max();
+    LeftOutEntries *m_leftOut = nullptr;
+    bool m_counting = false;
+    qint64 m_size = 0;
+    QByteArray m_out;
 };
 
 } // namespace
 
-QString parseOperaHotlist(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode)
+QString parseOperaHotlist(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode,
+                          const OperaHotlistLimits &limits)
 {
-    if (bytes.size() > MaxHotlistFileSize)
-        return QStringLiteral("The hotlist is larger than %1 MiB.").arg(MaxHotlistFileSize / (1024 * 1024));
-    return parseInto(decodeHotlistText(bytes), staging, browserCode, nullptr);
+    if (bytes.size() > limits.fileSize)
+        return tooLargeReason(limits);
+    return parseInto(decodeHotlistText(bytes), staging, browserCode, nullptr, limits);
 }
 
-QString readOperaHotlist(const QString &path, BookmarkNode &staging, qint32 browserCode)
+QString readOperaHotlist(const QString &path, BookmarkNode &staging, qint32 browserCode,
+                         const OperaHotlistLimits &limits)
 {
     QByteArray bytes;
-    if (QString error = readHotlistBytes(path, bytes, MissingFile::IsAFailure); !error.isEmpty())
+    if (QString error = readHotlistBytes(path, bytes, MissingFile::IsAFailure, limits); !error.isEmpty())
         return error;
-    if (QString error = parseOperaHotlist(bytes, staging, browserCode); !error.isEmpty())
+    if (QString error = parseOperaHotlist(bytes, staging, browserCode, limits); !error.isEmpty())
         return QStringLiteral("The hotlist \"%1\" cannot be read. %2").arg(nativePath(path), error);
     return QString();
 }
@@ -446,51 +533,82 @@ qsizetype fillMissingOperaBlocks(BookmarkNode &rootCategory)
     return changed;
 }
 
-QByteArray formatOperaHotlist(const BookmarkNode &rootCategory)
+QByteArray formatOperaHotlist(const BookmarkNode &rootCategory, LeftOutEntries *leftOut,
+                              const OperaHotlistLimits &limits)
 {
-    HotlistWriter writer;
+    HotlistWriter writer(limits);
+    writer.reportLeftOut(leftOut);
     writer.writeHeader({});
     writer.writeEntries(rootCategory);
-    return writer.bytes();
+    return writer.takeBytes();
 }
 
-QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCategory, QByteArray &merged)
+namespace {
+
+void collectNodes(const BookmarkNode &root, NodeSet &nodes)
 {
-    if (present.size() > MaxHotlistFileSize)
-        return QStringLiteral("The hotlist is larger than %1 MiB.").arg(MaxHotlistFileSize / (1024 * 1024));
+    for (const BookmarkNode *node = root.firstChild(); node; node = node->nextInTreeOrder(&root))
+        nodes.insert(node);
+}
+
+} // namespace
+
+QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCategory, QByteArray &merged,
+                          LeftOutEntries *leftOut, const OperaHotlistLimits &limits)
+{
+    if (present.size() > limits.fileSize)
+        return tooLargeReason(limits);
     HotlistDocument document;
     BookmarkNode unused;
-    if (QString error = parseInto(decodeHotlistText(present), unused, 0, &document); !error.isEmpty())
+    if (QString error = parseInto(decodeHotlistText(present), unused, 0, &document, limits); !error.isEmpty())
         return error;
+
+    // The file's own entries are all written again; the tree's get the room they leave.
+    NodeSet kept;
+    collectNodes(document.root, kept);
+    HotlistWriter counter(limits, &document);
+    counter.countOnly();
+    counter.keepWhole(&kept, 0);
+    counter.writeHeader(document.prologue);
+    counter.writeEntries(document.root);
+    if (counter.size() > limits.fileSize)
+        return QStringLiteral("Written again, its own entries would make it larger than %1.")
+            .arg(sizeInWords(limits.fileSize));
 
     // The tree's entries as the file would give them back once written, so they merge by the names a
     // later import compares.
-    HotlistWriter treeWriter;
+    HotlistWriter treeWriter(limits);
+    treeWriter.reportLeftOut(leftOut);
     treeWriter.writeEntries(rootCategory);
     BookmarkNode staging;
-    if (QString error = parseInto(treeWriter.text(), staging, 0, nullptr); !error.isEmpty())
+    if (QString error = parseInto(QString::fromUtf8(treeWriter.takeBytes()), staging, 0, nullptr, limits);
+        !error.isEmpty())
         return error;
     mergeInto(document.root, staging, OperaHotlistNameMatch);
 
-    HotlistWriter writer(&document);
+    HotlistWriter writer(limits, &document);
+    writer.keepWhole(&kept, limits.fileSize - counter.size());
+    writer.reportLeftOut(leftOut);
     writer.writeHeader(document.prologue);
     writer.writeEntries(document.root);
-    merged = writer.bytes();
+    merged = writer.takeBytes();
     return QString();
 }
 
-QString writeOperaHotlist(const BookmarkNode &rootCategory, const QString &path, ExportMode mode)
+QString writeOperaHotlist(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
+                          LeftOutEntries *leftOut, const OperaHotlistLimits &limits)
 {
     QByteArray bytes;
     if (mode == ExportMode::Merge) {
         QByteArray present;
-        if (QString error = readHotlistBytes(path, present, MissingFile::IsEmpty); !error.isEmpty())
+        if (QString error = readHotlistBytes(path, present, MissingFile::IsEmpty, limits); !error.isEmpty())
             return error;
-        if (QString error = mergeOperaHotlist(present, rootCategory, bytes); !error.isEmpty())
+        if (QString error = mergeOperaHotlist(present, rootCategory, bytes, leftOut, limits);
+            !error.isEmpty())
             return QStringLiteral("The hotlist \"%1\" cannot be read, so it is left as it was. %2")
                 .arg(nativePath(path), error);
     } else {
-        bytes = formatOperaHotlist(rootCategory);
+        bytes = formatOperaHotlist(rootCategory, leftOut, limits);
     }
     return BookmarkFile::writeToFile(bytes, path);
 }

@@ -15,6 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint32 BrowserCode = 17;
+constexpr OperaHotlistLimits SmallLineLimits { MaxHotlistFileSize, 4096 };
 
 // "[F a<http://a/> b<>]": category F holding bookmarks a and b with their links.
 QString describe(const BookmarkNode &parent)
@@ -216,10 +217,11 @@ private slots:
         QTest::newRow("link below the deepest folder refused")
             << folder.repeated(MaxStoreLevels) + link << false;
         QTest::newRow("deep but closed again") << QByteArray(folder + "-\n").repeated(10000) << true;
+        // At a line length small enough to build; the pairing with the writer is tested at every limit.
         QTest::newRow("longest line accepted")
-            << QByteArray("#URL\nNAME=") + QByteArray(MaxHotlistLineLength - 5, 'x') << true;
+            << QByteArray("#URL\nNAME=") + QByteArray(SmallLineLimits.lineLength - 5, 'x') << true;
         QTest::newRow("longer line refused")
-            << QByteArray("#URL\nNAME=") + QByteArray(MaxHotlistLineLength - 4, 'x') << false;
+            << QByteArray("#URL\nNAME=") + QByteArray(SmallLineLimits.lineLength - 4, 'x') << false;
     }
 
     void limits()
@@ -228,7 +230,7 @@ private slots:
         QFETCH(bool, accepted);
         BookmarkNode staging;
         addBookmark(staging, u"kept"_s, QString());
-        const QString error = read(bytes, staging);
+        const QString error = parseOperaHotlist(bytes, staging, BrowserCode, SmallLineLimits);
         QCOMPARE(error.isEmpty(), accepted);
         if (!accepted)
             QCOMPARE(describe(staging), u"kept<>"_s); // a refused file adds nothing

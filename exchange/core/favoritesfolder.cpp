@@ -71,9 +71,9 @@ QString cannotOpenFolderMessage(const QString &shown, const QString &reason)
 struct ReadFolder
 {
     BookmarkNode *category = nullptr;
-    std::vector<QString> subFolders;
+    std::vector<FolderEntry> subFolders;
     std::vector<BookmarkNode *> categories;
-    std::vector<QString> shortcuts;
+    std::vector<FolderEntry> shortcuts;
     size_t next = 0;
 };
 
@@ -86,15 +86,15 @@ QString listFolder(const FolderCursor &cursor, ReadFolder &folder, const QString
         return cannotReadFolderMessage(cursor.path(), reason);
     for (FolderEntry &entry : entries) {
         if (entry.kind == EntryKind::Folder && !entry.name.startsWith(u'.'))
-            folder.subFolders.push_back(std::move(entry.name));
+            folder.subFolders.push_back(std::move(entry));
         else if (entry.kind == EntryKind::File && isShortcutName(entry.name))
-            folder.shortcuts.push_back(std::move(entry.name));
+            folder.shortcuts.push_back(std::move(entry));
     }
     // Both a sub-folder and a shortcut would lie one level below this folder's category.
     if ((!folder.subFolders.empty() || !folder.shortcuts.empty()) && cursor.depth() >= MaxStoreLevels)
         return tooDeep;
-    for (const QString &name : folder.subFolders) {
-        TBookmark record = makeCategoryRecord(name);
+    for (const FolderEntry &subFolder : folder.subFolders) {
+        TBookmark record = makeCategoryRecord(subFolder.name);
         record.ImportSource = FromFavorites;
         folder.categories.push_back(
             folder.category->appendChild(std::make_unique<BookmarkNode>(std::move(record))));
@@ -105,54 +105,56 @@ QString listFolder(const FolderCursor &cursor, ReadFolder &folder, const QString
 void importShortcuts(const FolderCursor &cursor, const ReadFolder &folder, qint32 browserCode,
                      const FavoritesFolderLimits &limits)
 {
-    for (const QString &name : folder.shortcuts) {
+    for (const FolderEntry &shortcut : folder.shortcuts) {
         // An unreadable or oversized shortcut gives an empty link, as a malformed one does.
-        const ForeignFileRead read = readForeignFileAt(cursor.descriptor(), name, limits.shortcutFileSize);
-        TBookmark record = makeBookmarkRecord(
-            shortcutTitle(name), read.ok() ? internetShortcutLink(read.bytes) : QString(), browserCode);
+        const ForeignFileRead read
+            = readForeignFileAt(cursor.descriptor(), shortcut.fileName, limits.shortcutFileSize);
+        TBookmark record
+            = makeBookmarkRecord(shortcutTitle(shortcut.name),
+                                 read.ok() ? internetShortcutLink(read.bytes) : QString(), browserCode);
         record.ImportSource = FromFavorites;
         folder.category->appendChild(std::make_unique<BookmarkNode>(std::move(record)));
     }
 }
 
-// Deletes the folder `name` of the cursor's folder with everything in it, symbolic links removed and
+// Deletes the folder `folder` of the cursor's folder with everything in it, symbolic links removed and
 // never followed; goes on past what it cannot delete. False when the cursor lost its way (a folder was
 // moved meanwhile): it is then in no known folder.
-bool removeFolderTree(FolderCursor &cursor, const QString &name)
+bool removeFolderTree(FolderCursor &cursor, const FolderEntry &folder)
 {
     struct Level
     {
-        QString name;
+        FolderEntry folder;
         std::vector<FolderEntry> entries;
         size_t next = 0;
     };
     std::vector<Level> levels;
     QString reason;
-    const auto descend = [&](const QString &folder) {
-        if (!cursor.enter(folder, reason))
+    const auto descend = [&](const FolderEntry &entry) {
+        if (!cursor.enter(entry, reason))
             return false;
-        Level level { folder, {}, 0 };
+        Level level { entry, {}, 0 };
         cursor.entries(level.entries, reason);
         levels.push_back(std::move(level));
         return true;
     };
-    if (!descend(name)) {
-        cursor.remove(name, EntryKind::Folder);
+    if (!descend(folder)) {
+        cursor.remove(folder);
         return true;
     }
     while (!levels.empty()) {
         Level &level = levels.back();
         if (level.next < level.entries.size()) {
             const FolderEntry entry = level.entries[level.next++];
-            if (entry.kind != EntryKind::Folder || !descend(entry.name))
-                cursor.remove(entry.name, entry.kind);
+            if (entry.kind != EntryKind::Folder || !descend(entry))
+                cursor.remove(entry);
             continue;
         }
-        const QString done = std::move(level.name);
+        const FolderEntry done = std::move(level.folder);
         levels.pop_back();
         if (!cursor.leave(reason))
             return false;
-        cursor.remove(done, EntryKind::Folder);
+        cursor.remove(done);
     }
     return true;
 }
@@ -170,12 +172,12 @@ QStringList clearFolder(FolderCursor &cursor, const QString &path)
         if (entry.name.startsWith(u'.'))
             continue;
         if (entry.kind == EntryKind::Folder) {
-            if (!removeFolderTree(cursor, entry.name) && !cursor.open(path, reason)) {
+            if (!removeFolderTree(cursor, entry) && !cursor.open(path, reason)) {
                 left << entry.name;
                 return left;
             }
         }
-        if (!cursor.remove(entry.name, entry.kind))
+        if (!cursor.remove(entry))
             left << entry.name;
     }
     return left;
@@ -272,7 +274,7 @@ QString readFavoritesFolder(const QString &path, BookmarkNode &staging, qint32 b
             const size_t next = folder.next++;
             BookmarkNode *category = folder.categories[next];
             if (!cursor.enter(folder.subFolders[next], reason))
-                return cannotReadFolderMessage(cursor.path(folder.subFolders[next]), reason);
+                return cannotReadFolderMessage(cursor.path(folder.subFolders[next].name), reason);
             folders.emplace_back().category = category;
             if (QString error = listFolder(cursor, folders.back(), tooDeep); !error.isEmpty())
                 return error;

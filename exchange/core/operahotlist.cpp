@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -324,6 +325,43 @@ qsizetype longestLine(QStringView entry)
     return longest;
 }
 
+// The size of text.toUtf8(), without making it: a surrogate pair takes 4 bytes, a lone surrogate the
+// 1 byte of the "?" that stands for it.
+qint64 utf8Size(QStringView text)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype length = text.size();
+    qint64 size = length;
+    bool surrogates = false;
+    const auto count = [&](char16_t c) {
+        size += (c >= 0x80) + (c >= 0x800);
+        surrogates |= (c & 0xF800) == 0xD800;
+    };
+    // Most text is ASCII: four units at a time while they are.
+    qsizetype i = 0;
+    for (; i + 4 <= length; i += 4) {
+        quint64 four;
+        std::memcpy(&four, units + i, sizeof four);
+        if ((four & 0xFF80FF80FF80FF80ULL) == 0)
+            continue;
+        for (qsizetype j = i; j < i + 4; ++j)
+            count(units[j]);
+    }
+    for (; i < length; ++i)
+        count(units[i]);
+    if (!surrogates)
+        return size;
+    // Each surrogate was counted as 3 bytes: a pair is 4, not 6, and a lone one 1.
+    for (qsizetype i = 0; i < length; ++i) {
+        if (!QChar::isSurrogate(units[i]))
+            continue;
+        size -= 2;
+        if (QChar::isHighSurrogate(units[i]) && i + 1 < length && QChar::isLowSurrogate(units[i + 1]))
+            ++i;
+    }
+    return size;
+}
+
 class HotlistWriter
 {
 public:
@@ -351,7 +389,7 @@ public:
             append(HotlistHeader);
         append(prologue);
         if (!m_kept)
-            m_room = m_limits.fileSize - m_size;
+            m_room = m_limits.fileSize - utf8Size(m_out);
     }
 
     // Everything below `root`, depth first, a "-" after each folder's entries.
@@ -380,8 +418,10 @@ public:
         }
     }
 
+    // What a counting writer counted: the file's size in bytes, once written in UTF-8.
     qint64 size() const { return m_size; }
-    QByteArray takeBytes() { return std::move(m_out); }
+    const QString &text() const { return m_out; }
+    QByteArray bytes() const { return m_out.toUtf8(); }
 
 private:
     struct OpenFolder
@@ -394,10 +434,10 @@ private:
 
     void append(QStringView text)
     {
-        const QByteArray bytes = text.toUtf8();
-        m_size += bytes.size();
-        if (!m_counting)
-            m_out += bytes;
+        if (m_counting)
+            m_size += utf8Size(text);
+        else
+            m_out += text;
     }
 
     // Whether the node's entry goes into the file: one of the file's own always does; any other only with
@@ -406,15 +446,18 @@ private:
     {
         if (m_kept && m_kept->contains(&node))
             return true;
-        if (longestLine(entry) > m_limits.lineLength) {
+        // No line of an entry is longer than the entry.
+        if (entry.size() > m_limits.lineLength && longestLine(entry) > m_limits.lineLength) {
             leaveOut(
                 node, root,
                 QStringLiteral("a line of it would be longer than the %1 characters a hotlist line holds")
                     .arg(m_limits.lineLength));
             return false;
         }
-        const qint64 needed = entry.toUtf8().size() + CrLf.size()
-            + (node.record.IsCategory ? FolderEnd.size() + CrLf.size() : 0);
+        if (m_room == Unlimited)
+            return true;
+        const qint64 needed
+            = utf8Size(entry) + CrLf.size() + (node.record.IsCategory ? FolderEnd.size() + CrLf.size() : 0);
         if (needed > m_room) {
             leaveOut(
                 node, root,
@@ -455,11 +498,12 @@ private:
     OperaHotlistLimits m_limits;
     const HotlistDocument *m_document;
     const NodeSet *m_kept = nullptr;
-    qint64 m_room = std::numeric_limits<qint64>::max();
+    static constexpr qint64 Unlimited = std::numeric_limits<qint64>::max();
+    qint64 m_room = Unlimited;
     LeftOutEntries *m_leftOut = nullptr;
     bool m_counting = false;
     qint64 m_size = 0;
-    QByteArray m_out;
+    QString m_out;
 };
 
 } // namespace
@@ -540,7 +584,7 @@ QByteArray formatOperaHotlist(const BookmarkNode &rootCategory, LeftOutEntries *
     writer.reportLeftOut(leftOut);
     writer.writeHeader({});
     writer.writeEntries(rootCategory);
-    return writer.takeBytes();
+    return writer.bytes();
 }
 
 namespace {
@@ -563,35 +607,41 @@ QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCatego
     if (QString error = parseInto(decodeHotlistText(present), unused, 0, &document, limits); !error.isEmpty())
         return error;
 
-    // The file's own entries are all written again; the tree's get the room they leave.
-    NodeSet kept;
-    collectNodes(document.root, kept);
-    HotlistWriter counter(limits, &document);
-    counter.countOnly();
-    counter.keepWhole(&kept, 0);
-    counter.writeHeader(document.prologue);
-    counter.writeEntries(document.root);
-    if (counter.size() > limits.fileSize)
-        return QStringLiteral("Written again, its own entries would make it larger than %1.")
-            .arg(sizeInWords(limits.fileSize));
-
     // The tree's entries as the file would give them back once written, so they merge by the names a
     // later import compares.
     HotlistWriter treeWriter(limits);
     treeWriter.reportLeftOut(leftOut);
     treeWriter.writeEntries(rootCategory);
     BookmarkNode staging;
-    if (QString error = parseInto(QString::fromUtf8(treeWriter.takeBytes()), staging, 0, nullptr, limits);
-        !error.isEmpty())
+    if (QString error = parseInto(treeWriter.text(), staging, 0, nullptr, limits); !error.isEmpty())
         return error;
+
+    // The file's own entries are all written again; the tree's get the room they leave. Counted only
+    // when the file may come near its limit: written again, a byte of the file takes at most 4 (a
+    // Windows-1252 character in UTF-8 and its line's CR), a character of the tree at most 3.
+    NodeSet kept;
+    qint64 room = std::numeric_limits<qint64>::max();
+    constexpr qint64 headerRoom = 1024;
+    if (4 * qint64(present.size()) + 3 * qint64(treeWriter.text().size()) + headerRoom > limits.fileSize) {
+        collectNodes(document.root, kept);
+        HotlistWriter counter(limits, &document);
+        counter.countOnly();
+        counter.keepWhole(&kept, 0);
+        counter.writeHeader(document.prologue);
+        counter.writeEntries(document.root);
+        if (counter.size() > limits.fileSize)
+            return QStringLiteral("Written again, its own entries would make it larger than %1.")
+                .arg(sizeInWords(limits.fileSize));
+        room = limits.fileSize - counter.size();
+    }
     mergeInto(document.root, staging, OperaHotlistNameMatch);
 
     HotlistWriter writer(limits, &document);
-    writer.keepWhole(&kept, limits.fileSize - counter.size());
+    writer.keepWhole(&kept, room);
     writer.reportLeftOut(leftOut);
     writer.writeHeader(document.prologue);
     writer.writeEntries(document.root);
-    merged = writer.takeBytes();
+    merged = writer.bytes();
     return QString();
 }
 

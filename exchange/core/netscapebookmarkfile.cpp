@@ -425,13 +425,18 @@ private:
         }
     }
 
+    // Written in place and taken back when it does not fit; a counting writer takes back every entry.
     bool writeEntry(const BookmarkNode &node, const BookmarkNode &top)
     {
-        const QByteArray entry = entryText(node);
-        if (!admit(node, top, entry.size()))
-            return false;
-        append(entry);
-        return true;
+        const qsizetype start = m_out.size();
+        appendEntry(m_out, node);
+        const qint64 entrySize = m_out.size() - start;
+        const bool admitted = admit(node, top, entrySize);
+        if (admitted)
+            m_size += entrySize;
+        if (!admitted || m_counting)
+            m_out.truncate(start);
+        return admitted;
     }
 
     // Whether the node's entry goes into the file: one of the file's own always does; any other only
@@ -452,9 +457,8 @@ private:
         return true;
     }
 
-    QByteArray entryText(const BookmarkNode &node) const
+    void appendEntry(QByteArray &out, const BookmarkNode &node) const
     {
-        QByteArray out;
         const EntryExtras *extras = extrasOf(node);
         if (extras && extras->separatorBefore)
             out += "<HR>\r\n";
@@ -467,7 +471,7 @@ private:
             out += "</H3>\r\n";
             writeDescription(out, extras);
             out += ListStart;
-            return out;
+            return;
         }
         out += "<DT><A HREF=\"";
         out += escapeBookmarkHtml(record.Link);
@@ -479,7 +483,6 @@ private:
         out += "</A>\r\n";
         if (!writeDescription(out, extras))
             out += CrLf;
-        return out;
     }
 
     static bool writeDescription(QByteArray &out, const EntryExtras *extras)

@@ -351,6 +351,36 @@ private slots:
         // The longest link that fitted used the room the reader allows to the last byte or character.
         QCOMPARE(measuredAtLastFitting, limit);
     }
+
+    // What the user is told: the store, each entry left out by its folders and name with the reason, ten
+    // of them at most.
+    void leftOutEntriesAreNamed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"opera6.adr"_s);
+        BookmarkNode root(makeRootRecord());
+        BookmarkNode *folder = addCategory(root, u"Pictures"_s);
+        for (int i = 1; i <= 12; ++i)
+            addBookmark(*folder, u"photo %1"_s.arg(i), dataLink(600));
+        addBookmark(root, u"small"_s, u"http://small/"_s);
+        LeftOutEntries leftOut;
+        QCOMPARE(writeOperaHotlist(root, path, ExportMode::Replace, &leftOut, { 1 << 20, 512 }), QString());
+        QCOMPARE(leftOut.size(), size_t(12));
+        const QString message = leftOutMessage(path, leftOut);
+        QVERIFY2(message.startsWith(u'"' + QDir::toNativeSeparators(path) + u"\" cannot hold every entry"_s),
+                 qPrintable(message));
+        QVERIFY2(message.contains(
+                     u"\"Pictures > photo 1\" (a line of it would be longer than the 512 characters a "
+                     "hotlist line holds)"_s),
+                 qPrintable(message));
+        QVERIFY(message.contains(u"\"Pictures > photo 10\""_s));
+        QVERIFY(!message.contains(u"photo 11"_s));
+        QVERIFY2(message.endsWith(u", and 2 more."_s), qPrintable(message));
+        QCOMPARE(leftOutMessage(path, {}), QString());
+        BookmarkNode back;
+        QCOMPARE(readOperaHotlist(path, back, 0, { 1 << 20, 512 }), QString());
+        QCOMPARE(entries(back), QStringList({ u"Pictures >"_s, u"small = http://small/"_s }));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStoreLimits)

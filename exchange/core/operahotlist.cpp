@@ -99,40 +99,88 @@ struct HotlistDocument
     std::unordered_map<const BookmarkNode *, std::vector<OtherLines>> otherLines;
 };
 
+// The lines of a text one after another, split as forEachHotlistLine splits them. Nothing is kept but
+// the current line, so a file of nothing but line breaks costs no memory per line; the first line
+// longer than `maximumLength` is noted on the way.
+class LineCursor
+{
+public:
+    LineCursor(QStringView text, qsizetype maximumLength)
+        : m_text(text)
+        , m_maximumLength(maximumLength)
+    {
+        next();
+    }
+
+    bool atEnd() const { return m_atEnd; }
+    QStringView line() const { return m_line; }
+    // Where the line starts in the text, and whether a CR LF ends it.
+    qsizetype start() const { return m_start; }
+    bool endsWithCrLf() const { return m_crLf; }
+    // The line's number, the first being 1.
+    qsizetype number() const { return m_number; }
+    // The number of the first line longer than the maximum, the first line being 1; 0 when none was met.
+    qsizetype firstTooLong() const { return m_firstTooLong; }
+
+    void next()
+    {
+        const qsizetype size = m_text.size();
+        if (m_position >= size) {
+            m_atEnd = true;
+            m_line = {};
+            return;
+        }
+        qsizetype end = m_position;
+        while (end < size && m_text[end] != u'\r' && m_text[end] != u'\n')
+            ++end;
+        m_start = m_position;
+        m_line = m_text.sliced(m_position, end - m_position);
+        m_crLf = end + 1 < size && m_text[end] == u'\r' && m_text[end + 1] == u'\n';
+        m_position = end + (m_crLf ? 2 : 1);
+        ++m_number;
+        if (m_line.size() > m_maximumLength && m_firstTooLong == 0)
+            m_firstTooLong = m_number;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_maximumLength;
+    qsizetype m_position = 0;
+    qsizetype m_start = 0;
+    qsizetype m_number = 0;
+    qsizetype m_firstTooLong = 0;
+    QStringView m_line;
+    bool m_crLf = false;
+    bool m_atEnd = false;
+};
+
 class HotlistParser
 {
 public:
     HotlistParser(QStringView text, qint32 browserCode, HotlistDocument *keep, qsizetype maximumLineLength)
-        : m_browserCode(browserCode)
+        : m_text(text)
+        , m_browserCode(browserCode)
         , m_keep(keep)
         , m_maximumLineLength(maximumLineLength)
-    {
-        m_lines.reserve(static_cast<size_t>(text.size() / 32));
-        forEachHotlistLine(text, [this](QStringView line) { m_lines.push_back(line); });
-    }
+    { }
 
     QString parse(BookmarkNode &root)
     {
-        for (size_t i = 0; i < m_lines.size(); ++i) {
-            if (m_lines[i].size() > m_maximumLineLength)
-                return QStringLiteral("Line %1 of the hotlist is longer than %2 characters.")
-                    .arg(i + 1)
-                    .arg(m_maximumLineLength);
-        }
-
         // The open folders, innermost last; the node the read started at stays at the bottom.
         std::vector<BookmarkNode *> open { &root };
         bool entrySeen = false;
-        size_t i = 0;
-        while (i < m_lines.size()) {
-            const QStringView trimmed = trimmedHotlistLine(m_lines[i]);
+        LineCursor lines(m_text, m_maximumLineLength);
+        while (!lines.atEnd()) {
+            const QStringView trimmed = trimmedHotlistLine(lines.line());
             if (trimmed == FolderHeader || trimmed == LinkHeader) {
                 entrySeen = true;
                 const bool isLink = trimmed == LinkHeader;
                 // The entry goes one level below the innermost open folder.
                 if (open.size() > static_cast<size_t>(MaxStoreLevels))
-                    return storeTooDeepReason(QStringLiteral("line %1").arg(i + 1));
-                const EntryText entry = collectEntry(i, isLink);
+                    return storeTooDeepReason(QStringLiteral("line %1").arg(lines.number()));
+                if (lines.firstTooLong() != 0)
+                    break;
+                const EntryText entry = collectEntry(lines, isLink);
                 BookmarkNode *added = open.back()->appendChild(
                     std::make_unique<BookmarkNode>(isLink ? linkRecord(entry) : folderRecord(entry)));
                 if (!isLink)
@@ -144,34 +192,50 @@ public:
                 // A surplus end at the level where the read started does nothing.
                 if (open.size() > 1)
                     open.pop_back();
-                ++i;
+                lines.next();
                 continue;
             }
             entrySeen = entrySeen || trimmed.startsWith(u'#');
             if (!m_keep) {
-                ++i;
+                lines.next();
             } else if (!entrySeen) {
-                m_keep->prologue += m_lines[i] + CrLf;
-                ++i;
+                m_keep->prologue += lines.line() + CrLf;
+                lines.next();
             } else {
-                keepOtherLines(i, *open.back());
+                keepOtherLines(lines, *open.back());
             }
         }
+        // Whatever was read is dropped by the caller.
+        if (lines.firstTooLong() != 0)
+            return QStringLiteral("Line %1 of the hotlist is longer than %2 characters.")
+                .arg(lines.firstTooLong())
+                .arg(m_maximumLineLength);
         return QString();
     }
 
 private:
-    // The entry that begins at line `i`: its lines up to the next line that ends it. Advances `i` past it.
-    EntryText collectEntry(size_t &i, bool isLink)
+    // The entry that begins at the current line: its lines up to the next line that ends it. Leaves
+    // `lines` at that line.
+    EntryText collectEntry(LineCursor &lines, bool isLink)
     {
         EntryText entry;
-        size_t end = i + 1;
-        qsizetype length = m_lines[i].size();
-        for (; end < m_lines.size(); ++end) {
-            const QStringView trimmed = trimmedHotlistLine(m_lines[end]);
+        const LineCursor first = lines;
+        qsizetype length = lines.line().size();
+        qsizetype count = 1;
+        qsizetype end = lines.start() + lines.line().size();
+        bool crLfOnly = true;
+        for (;;) {
+            const bool crLf = lines.endsWithCrLf();
+            lines.next();
+            if (lines.atEnd())
+                break;
+            const QStringView trimmed = trimmedHotlistLine(lines.line());
             if (endsEntry(trimmed))
                 break;
-            length += CrLf.size() + m_lines[end].size();
+            crLfOnly = crLfOnly && crLf;
+            length += CrLf.size() + lines.line().size();
+            end = lines.start() + lines.line().size();
+            ++count;
             // A key that occurs twice keeps its last value.
             if (trimmed.startsWith(HotlistNameKey))
                 entry.name = trimmed.sliced(HotlistNameKey.size());
@@ -180,21 +244,27 @@ private:
             else if (isLink && trimmed.startsWith(HotlistUrlKey))
                 entry.link = trimmed.sliced(HotlistUrlKey.size());
         }
-        entry.block.reserve(length);
-        entry.block += m_lines[i];
-        for (size_t line = i + 1; line < end; ++line) {
-            entry.block += CrLf;
-            entry.block += m_lines[line];
+        // The block's lines joined by CR LF: as they stand when the file has CR LF between them.
+        if (crLfOnly) {
+            entry.block = m_text.sliced(first.start(), end - first.start()).toString();
+            return entry;
         }
-        i = end;
+        entry.block.reserve(length);
+        LineCursor line = first;
+        entry.block += line.line();
+        for (qsizetype taken = 1; taken < count; ++taken) {
+            line.next();
+            entry.block += CrLf;
+            entry.block += line.line();
+        }
         return entry;
     }
 
-    void keepOtherLines(size_t &i, const BookmarkNode &folder)
+    void keepOtherLines(LineCursor &lines, const BookmarkNode &folder)
     {
-        QString text = m_lines[i] + CrLf;
-        for (++i; i < m_lines.size() && !endsEntry(trimmedHotlistLine(m_lines[i])); ++i)
-            text += m_lines[i] + CrLf;
+        QString text = lines.line() + CrLf;
+        for (lines.next(); !lines.atEnd() && !endsEntry(trimmedHotlistLine(lines.line())); lines.next())
+            text += lines.line() + CrLf;
         m_keep->otherLines[&folder].push_back({ folder.childCount(), std::move(text) });
     }
 
@@ -217,7 +287,7 @@ private:
         return record;
     }
 
-    std::vector<QStringView> m_lines;
+    QStringView m_text;
     qint32 m_browserCode;
     HotlistDocument *m_keep;
     qsizetype m_maximumLineLength;

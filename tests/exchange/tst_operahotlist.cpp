@@ -197,6 +197,32 @@ private slots:
         QCOMPARE(describe(staging), expected);
     }
 
+    // An entry's block holds its lines joined by CR LF, whatever ended them in the file, the empty line
+    // after an entry included.
+    void blocksJoinTheirLinesWithCrLf_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("block");
+        QTest::newRow("CR LF") << QByteArray("#URL\r\n\tNAME=a\r\n\tURL=u\r\n\r\n-\r\n")
+                               << u"#URL\r\n\tNAME=a\r\n\tURL=u\r\n"_s;
+        QTest::newRow("LF, CR and CR LF mixed")
+            << QByteArray("#URL\n\tNAME=a\r\tURL=u\r\n\n#URL\r\n") << u"#URL\r\n\tNAME=a\r\n\tURL=u\r\n"_s;
+        QTest::newRow("CR LF but the last line")
+            << QByteArray("#URL\r\n\tNAME=a\n\tURL=u") << u"#URL\r\n\tNAME=a\r\n\tURL=u"_s;
+        QTest::newRow("no line break at the end")
+            << QByteArray("#URL\r\n\tNAME=a\r\n\tURL=u") << u"#URL\r\n\tNAME=a\r\n\tURL=u"_s;
+        QTest::newRow("header alone") << QByteArray("#URL\r\n") << u"#URL"_s;
+    }
+    void blocksJoinTheirLinesWithCrLf()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, block);
+        BookmarkNode staging;
+        QCOMPARE(read(bytes, staging), QString());
+        QVERIFY(staging.childCount() >= 1);
+        QCOMPARE(staging.child(0)->record.OperaBlock, block);
+    }
+
     void encodedLineBreaksBecomeRecordLineBreaks()
     {
         BookmarkNode staging;

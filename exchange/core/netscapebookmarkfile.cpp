@@ -84,23 +84,30 @@ struct StartTag
 class BookmarkHtmlReader
 {
 public:
-    BookmarkHtmlReader(QByteArrayView data, BookmarkNode &staging, qint32 browserCode, ExtrasOfNodes *extras)
+    BookmarkHtmlReader(QByteArrayView data, BookmarkNode &staging, qint32 browserCode, ExtrasOfNodes *extras,
+                       qint64 maximumEntries)
         : m_data(data)
         , m_current(&staging)
         , m_browserCode(browserCode)
         , m_extras(extras)
+        , m_maximumEntries(maximumEntries)
     {
         if (m_data.startsWith(Utf8ByteOrderMark))
             m_data = m_data.sliced(Utf8ByteOrderMark.size());
     }
 
-    // False when the file nests entries deeper than a staging tree may hold; the read stops there.
-    bool read()
+    // "", or why the file is refused: it nests entries deeper than a staging tree may hold, or holds
+    // too many. The read stops there.
+    QString read()
     {
         qsizetype at = 0;
         while (at >= 0 && at < m_data.size())
             at = readFrom(at);
-        return !m_tooDeep;
+        if (m_tooDeep)
+            return storeTooDeepReason();
+        if (m_tooMany)
+            return tooManyEntriesReason(m_maximumEntries);
+        return QString();
     }
 
 private:
@@ -285,11 +292,13 @@ private:
         return end;
     }
 
-    // Whether an entry of the current folder lies within the levels a store may fill.
+    // Whether an entry of the current folder lies within the levels a store may fill, and within the
+    // entries.
     bool roomForEntry()
     {
         m_tooDeep = m_depth >= MaxStoreLevels;
-        return !m_tooDeep;
+        m_tooMany = ++m_entries > m_maximumEntries;
+        return !m_tooDeep && !m_tooMany;
     }
 
     void noteEntry(BookmarkNode *node, const StartTag &tag, QByteArrayView skippedAttribute)
@@ -350,6 +359,9 @@ private:
     BookmarkNode *m_lastEntry = nullptr;
     bool m_separatorPending = false;
     bool m_tooDeep = false;
+    qint64 m_maximumEntries;
+    qint64 m_entries = 0;
+    bool m_tooMany = false;
 };
 
 using NodeSet = std::unordered_set<const BookmarkNode *>;
@@ -366,10 +378,11 @@ public:
     void countOnly() { m_counting = true; }
     // The nodes written whatever their size (the entries of the file a merge keeps): `room` is what the
     // file may grow by beyond them.
-    void keepWhole(const NodeSet *kept, qint64 room)
+    void keepWhole(const NodeSet *kept, qint64 room, qint64 entryRoom)
     {
         m_kept = kept;
         m_room = room;
+        m_entryRoom = entryRoom;
     }
     void reportLeftOut(LeftOutEntries *leftOut) { m_leftOut = leftOut; }
 
@@ -445,6 +458,13 @@ private:
     {
         if (m_kept && m_kept->contains(&node))
             return true;
+        if (m_entryRoom <= 0) {
+            if (m_leftOut)
+                m_leftOut->push_back(
+                    { entryPathName(node, &top),
+                      QStringLiteral("the file would hold more than %1 entries").arg(m_limits.entries) });
+            return false;
+        }
         const qint64 needed = entrySize + (node.record.IsCategory ? ListEnd.size() : 0);
         if (needed > m_room) {
             if (m_leftOut)
@@ -454,6 +474,7 @@ private:
             return false;
         }
         m_room -= needed;
+        --m_entryRoom;
         return true;
     }
 
@@ -507,6 +528,7 @@ private:
     NetscapeBookmarkFileLimits m_limits;
     const NodeSet *m_kept = nullptr;
     qint64 m_room = 0;
+    qint64 m_entryRoom = m_limits.entries;
     LeftOutEntries *m_leftOut = nullptr;
     bool m_counting = false;
     qint64 m_size = 0;
@@ -610,11 +632,13 @@ QByteArray escapeBookmarkHtml(const QString &text)
     return out;
 }
 
-QString ImportBookmarksHtml(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode)
+QString ImportBookmarksHtml(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode,
+                            const NetscapeBookmarkFileLimits &limits)
 {
     BookmarkNode read;
-    if (!BookmarkHtmlReader(bytes, read, browserCode, nullptr).read())
-        return storeTooDeepReason();
+    if (QString error = BookmarkHtmlReader(bytes, read, browserCode, nullptr, limits.entries).read();
+        !error.isEmpty())
+        return error;
     staging.appendChildren(read.takeAllChildren());
     return QString();
 }
@@ -625,7 +649,7 @@ QString readNetscapeBookmarkFile(const QString &path, BookmarkNode &staging, qin
     QByteArray bytes;
     if (const QString error = readStoreFile(path, limits.fileSize, bytes); !error.isEmpty())
         return error;
-    if (const QString error = ImportBookmarksHtml(bytes, staging, browserCode); !error.isEmpty())
+    if (const QString error = ImportBookmarksHtml(bytes, staging, browserCode, limits); !error.isEmpty())
         return QStringLiteral("The file \"%1\" cannot be read. %2")
             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), error);
     return QString();
@@ -650,9 +674,9 @@ QString writeNetscapeBookmarkFile(const BookmarkNode &rootCategory, const QStrin
         return error;
     BookmarkNode held;
     ExtrasOfNodes extras;
-    if (!BookmarkHtmlReader(bytes, held, 0, &extras).read())
+    if (QString error = BookmarkHtmlReader(bytes, held, 0, &extras, limits.entries).read(); !error.isEmpty())
         return QStringLiteral("The file \"%1\" cannot be read, so it is left as it was. %2")
-            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), storeTooDeepReason());
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), error);
 
     // The file's own entries are all written again; the tree's get the room they leave.
     NodeSet kept;
@@ -660,7 +684,7 @@ QString writeNetscapeBookmarkFile(const BookmarkNode &rootCategory, const QStrin
         kept.insert(node);
     BookmarkHtmlWriter counter(&extras, limits);
     counter.countOnly();
-    counter.keepWhole(&kept, 0);
+    counter.keepWhole(&kept, 0, 0);
     counter.write(held);
     if (counter.size() > limits.fileSize)
         return QStringLiteral("The file \"%1\" is left as it was: written again, its own entries would make "
@@ -671,7 +695,7 @@ QString writeNetscapeBookmarkFile(const BookmarkNode &rootCategory, const QStrin
     appendCopiesOfChildren(rootCategory, added);
     applyMerge(planMerge(held, added, NetscapeBookmarkFileNameMatch));
     BookmarkHtmlWriter writer(&extras, limits);
-    writer.keepWhole(&kept, limits.fileSize - counter.size());
+    writer.keepWhole(&kept, limits.fileSize - counter.size(), limits.entries - qint64(kept.size()));
     writer.reportLeftOut(leftOut);
     return writeStoreFile(path, writer.write(held));
 }

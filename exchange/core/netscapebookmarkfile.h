@@ -20,11 +20,12 @@ namespace vellumite {
 inline constexpr NameMatch NetscapeBookmarkFileNameMatch = NameMatch::Exact;
 
 // What the reader accepts and so what the writer makes: a larger file is refused before it is read, and
-// the writer leaves out (and names) an entry that would make its file larger, so that everything it
-// writes is read back.
+// one of more entries as it is read; the writer leaves out (and names) an entry that would make its file
+// larger or hold too many, so that everything it writes is read back.
 struct NetscapeBookmarkFileLimits
 {
     qint64 fileSize = MaximumStoreFileSize;
+    qint64 entries = MaximumStoreEntries; // folders and links
 };
 inline constexpr qint64 MaximumNetscapeBookmarkFileSize = NetscapeBookmarkFileLimits {}.fileSize;
 // Reads the file into the children of `staging` as plain records (ImportSource 1); a link gets
@@ -34,8 +35,9 @@ inline constexpr qint64 MaximumNetscapeBookmarkFileSize = NetscapeBookmarkFileLi
 // left as it was.
 QString readNetscapeBookmarkFile(const QString &path, BookmarkNode &staging, qint32 browserCode,
                                  const NetscapeBookmarkFileLimits &limits = {});
-// The same from bytes already read; any bytes are accepted but too deep a nesting.
-QString ImportBookmarksHtml(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode);
+// The same from bytes already read; any bytes are accepted but too deep a nesting or too many entries.
+QString ImportBookmarksHtml(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode,
+                            const NetscapeBookmarkFileLimits &limits = {});
 
 // The whole file for the children of `rootCategory` (the root itself is not written). Names and links
 // are written whole in UTF-8, with &, <, >, " and line breaks as character references. An entry that

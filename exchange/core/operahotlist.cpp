@@ -157,11 +157,13 @@ private:
 class HotlistParser
 {
 public:
-    HotlistParser(QStringView text, qint32 browserCode, HotlistDocument *keep, qsizetype maximumLineLength)
+    HotlistParser(QStringView text, qint32 browserCode, HotlistDocument *keep,
+                  const OperaHotlistLimits &limits)
         : m_text(text)
         , m_browserCode(browserCode)
         , m_keep(keep)
-        , m_maximumLineLength(maximumLineLength)
+        , m_maximumLineLength(limits.lineLength)
+        , m_maximumEntries(limits.entries)
     { }
 
     QString parse(BookmarkNode &root)
@@ -180,6 +182,8 @@ public:
                     return storeTooDeepReason(QStringLiteral("line %1").arg(lines.number()));
                 if (lines.firstTooLong() != 0)
                     break;
+                if (++m_entries > m_maximumEntries)
+                    return tooManyEntriesReason(m_maximumEntries);
                 const EntryText entry = collectEntry(lines, isLink);
                 BookmarkNode *added = open.back()->appendChild(
                     std::make_unique<BookmarkNode>(isLink ? linkRecord(entry) : folderRecord(entry)));
@@ -291,14 +295,15 @@ private:
     qint32 m_browserCode;
     HotlistDocument *m_keep;
     qsizetype m_maximumLineLength;
+    qint64 m_maximumEntries;
+    qint64 m_entries = 0;
 };
 
 QString parseInto(QStringView text, BookmarkNode &staging, qint32 browserCode, HotlistDocument *keep,
                   const OperaHotlistLimits &limits)
 {
     BookmarkNode read;
-    const QString error
-        = HotlistParser(text, browserCode, keep, limits.lineLength).parse(keep ? keep->root : read);
+    const QString error = HotlistParser(text, browserCode, keep, limits).parse(keep ? keep->root : read);
     if (error.isEmpty() && !keep)
         staging.appendChildren(read.takeAllChildren());
     return error;
@@ -443,11 +448,12 @@ public:
     // Counts the bytes without keeping them.
     void countOnly() { m_counting = true; }
     // The nodes written whatever their size (the entries of the file a merge keeps): `room` is what the
-    // file may grow by beyond them.
-    void keepWhole(const NodeSet *kept, qint64 room)
+    // file may grow by beyond them, in bytes and in entries.
+    void keepWhole(const NodeSet *kept, qint64 room, qint64 entryRoom)
     {
         m_kept = kept;
         m_room = room;
+        m_entryRoom = entryRoom;
     }
     // Whether entries that do not fit are listed, and where.
     void reportLeftOut(LeftOutEntries *leftOut) { m_leftOut = leftOut; }
@@ -524,8 +530,15 @@ private:
                     .arg(m_limits.lineLength));
             return false;
         }
-        if (m_room == Unlimited)
+        if (m_entryRoom <= 0) {
+            leaveOut(node, root,
+                     QStringLiteral("the hotlist would hold more than %1 entries").arg(m_limits.entries));
+            return false;
+        }
+        if (m_room == Unlimited) {
+            --m_entryRoom;
             return true;
+        }
         const qint64 needed
             = utf8Size(entry) + CrLf.size() + (node.record.IsCategory ? FolderEnd.size() + CrLf.size() : 0);
         if (needed > m_room) {
@@ -535,6 +548,7 @@ private:
             return false;
         }
         m_room -= needed;
+        --m_entryRoom;
         return true;
     }
 
@@ -570,6 +584,7 @@ private:
     const NodeSet *m_kept = nullptr;
     static constexpr qint64 Unlimited = std::numeric_limits<qint64>::max();
     qint64 m_room = Unlimited;
+    qint64 m_entryRoom = m_limits.entries;
     LeftOutEntries *m_leftOut = nullptr;
     bool m_counting = false;
     qint64 m_size = 0;
@@ -659,6 +674,14 @@ QByteArray formatOperaHotlist(const BookmarkNode &rootCategory, LeftOutEntries *
 
 namespace {
 
+qint64 nodeCount(const BookmarkNode &root)
+{
+    qint64 count = 0;
+    for (const BookmarkNode *node = root.firstChild(); node; node = node->nextInTreeOrder(&root))
+        ++count;
+    return count;
+}
+
 void collectNodes(const BookmarkNode &root, NodeSet &nodes)
 {
     for (const BookmarkNode *node = root.firstChild(); node; node = node->nextInTreeOrder(&root))
@@ -691,12 +714,15 @@ QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCatego
     // Windows-1252 character in UTF-8 and its line's CR), a character of the tree at most 3.
     NodeSet kept;
     qint64 room = std::numeric_limits<qint64>::max();
+    qint64 entryRoom = room;
     constexpr qint64 headerRoom = 1024;
-    if (4 * qint64(present.size()) + 3 * qint64(treeWriter.text().size()) + headerRoom > limits.fileSize) {
+    if (4 * qint64(present.size()) + 3 * qint64(treeWriter.text().size()) + headerRoom > limits.fileSize
+        || nodeCount(document.root) + nodeCount(staging) > limits.entries) {
         collectNodes(document.root, kept);
+        entryRoom = limits.entries - qint64(kept.size());
         HotlistWriter counter(limits, &document);
         counter.countOnly();
-        counter.keepWhole(&kept, 0);
+        counter.keepWhole(&kept, 0, 0);
         counter.writeHeader(document.prologue);
         counter.writeEntries(document.root);
         if (counter.size() > limits.fileSize)
@@ -707,7 +733,7 @@ QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCatego
     mergeInto(document.root, staging, OperaHotlistNameMatch);
 
     HotlistWriter writer(limits, &document);
-    writer.keepWhole(&kept, room);
+    writer.keepWhole(&kept, room, entryRoom);
     writer.reportLeftOut(leftOut);
     writer.writeHeader(document.prologue);
     writer.writeEntries(document.root);

@@ -19,15 +19,16 @@ namespace vellumite {
 // Names in a hotlist compare exactly, case included: merge a staging tree read from one with this.
 inline constexpr NameMatch OperaHotlistNameMatch = NameMatch::Exact;
 
-// What the reader accepts and so what the writer makes: larger files, longer lines and entries nested
-// deeper than MaxStoreLevels are refused with a message, so hostile input can neither exhaust memory nor
-// the call stacks of the tree's users. A line holds any text of the bookmark file, whose whole file is
-// no larger. The writer leaves out (and names) an entry with a longer line, or one that would make the
-// file larger, so that everything it writes is read back.
+// What the reader accepts and so what the writer makes: larger files, longer lines, more entries and
+// entries nested deeper than MaxStoreLevels are refused with a message, so hostile input can neither exhaust
+// memory nor the call stacks of the tree's users. A line holds any text of the bookmark file, whose whole
+// file is no larger. The writer leaves out (and names) an entry with a longer line, or one that would make
+// the file larger or hold too many, so that everything it writes is read back.
 struct OperaHotlistLimits
 {
     qint64 fileSize = MaximumStoreFileSize; // bytes
     qsizetype lineLength = BookmarkFile::MaximumFileSize; // characters
+    qint64 entries = MaximumStoreEntries; // folders and links
 };
 inline constexpr qint64 MaxHotlistFileSize = OperaHotlistLimits {}.fileSize;
 inline constexpr qsizetype MaxHotlistLineLength = OperaHotlistLimits {}.lineLength;

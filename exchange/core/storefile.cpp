@@ -20,6 +20,13 @@ QString shownPath(const QString &path)
 
 } // namespace
 
+QString tooManyEntriesReason(qint64 maximum)
+{
+    return QStringLiteral("It holds more than %1 entries, more than the program's bookmark file can hold. "
+                          "Nothing was read from it.")
+        .arg(maximum);
+}
+
 QString entryPathName(const BookmarkNode &node, const BookmarkNode *root)
 {
     QStringList names;

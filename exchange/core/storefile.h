@@ -18,6 +18,13 @@ namespace vellumite {
 // what would make its file larger, so everything it writes is read back.
 inline constexpr qint64 MaximumStoreFileSize = 2 * BookmarkFile::MaximumFileSize;
 
+// The most entries a store reader accepts, and so the most a writer writes: as many nodes as the largest
+// bookmark file holds, each at least a node chunk around its base chunk (33 bytes). So a file of tiny
+// entries cannot make the program build a tree many times larger than any of its own.
+inline constexpr qint64 MaximumStoreEntries = BookmarkFile::MaximumFileSize / 33;
+// What a reader says of a store with more entries.
+QString tooManyEntriesReason(qint64 maximum);
+
 // An entry an export left out because the store cannot hold it, and why.
 struct LeftOutEntry
 {

@@ -352,6 +352,68 @@ private slots:
         QCOMPARE(measuredAtLastFitting, limit);
     }
 
+    // No more entries than the program's bookmark file holds: a file with more is refused whole, and an
+    // export writes up to that many and names the rest, the entries a merge keeps counted first.
+    void entriesWithinTheLimit_data()
+    {
+        QTest::addColumn<int>("store");
+        QTest::addColumn<QByteArray>("present");
+        QTest::addColumn<QByteArray>("tooMany");
+        QTest::newRow("hotlist") << 0 << QByteArray() << QByteArray("#FOLDER\nNAME=f\n-\n").repeated(11);
+        QTest::newRow("hotlist, merged")
+            << 0 << QByteArray("#URL\nNAME=kept\nURL=http://kept/\n") + "#FOLDER\nNAME=Old\n-\n"
+            << QByteArray("#URL\nNAME=x\n").repeated(11);
+        QTest::newRow("bookmark file")
+            << 1 << QByteArray() << QByteArray("<DT><A HREF=\"u\">x</A>\n").repeated(11);
+        QTest::newRow("bookmark file, merged")
+            << 1 << QByteArray("<DT><A HREF=\"http://kept/\">kept</A>\n<DT><H3>Old</H3>\n<DL><p>\n</DL><p>\n")
+            << QByteArray("<DT><H3>f</H3><DL><p></DL><p>\n").repeated(11);
+    }
+    void entriesWithinTheLimit()
+    {
+        QFETCH(int, store);
+        QFETCH(QByteArray, present);
+        QFETCH(QByteArray, tooMany);
+        const StoreFunctions functions
+            = std::array { hotlistFunctions(), bookmarkFileFunctions() }[size_t(store)];
+        Limits limits;
+        limits.hotlist.entries = limits.bookmarkFile.entries = 10;
+        QTemporaryDir dir;
+        const QString refused = dir.filePath(u"refused"_s);
+        QVERIFY(testfiles::writeFile(refused, tooMany));
+        BookmarkNode nothing;
+        QVERIFY(functions.read(refused, nothing, limits).contains(u"more than 10 entries"_s));
+        QCOMPARE(nothing.childCount(), 0);
+
+        const QString path = dir.filePath(u"store"_s);
+        const ExportMode mode = present.isEmpty() ? ExportMode::Replace : ExportMode::Merge;
+        if (!present.isEmpty())
+            QVERIFY(testfiles::writeFile(path, present));
+        BookmarkNode root(makeRootRecord());
+        BookmarkNode *folder = addCategory(root, u"Folder"_s);
+        for (int i = 1; i <= 11; ++i)
+            addBookmark(*folder, u"link %1"_s.arg(i), u"http://link/%1"_s.arg(i));
+        LeftOutEntries leftOut;
+        QCOMPARE(functions.write(root, path, mode, leftOut, limits), QString());
+        // The folder and 9 links, or 7 beside the 2 entries the file kept.
+        const int written = present.isEmpty() ? 9 : 7;
+        QStringList leftOutNames;
+        for (const LeftOutEntry &entry : leftOut) {
+            leftOutNames << entry.name;
+            QVERIFY2(entry.reason.contains(u"more than 10 entries"_s), qPrintable(entry.reason));
+        }
+        leftOutNames.sort();
+        QStringList expectedLeftOut;
+        for (int i = written + 1; i <= 11; ++i)
+            expectedLeftOut << u"Folder > link %1"_s.arg(i);
+        expectedLeftOut.sort();
+        QCOMPARE(leftOutNames, expectedLeftOut);
+        BookmarkNode back;
+        QCOMPARE(functions.read(path, back, limits), QString());
+        QCOMPARE(entries(back).size(), 10);
+        QCOMPARE(entries(back).last(), u"Folder > link %1 = http://link/%1"_s.arg(written));
+    }
+
     // What the user is told: the store, each entry left out by its folders and name with the reason, ten
     // of them at most.
     void leftOutEntriesAreNamed()

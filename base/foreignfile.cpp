@@ -52,18 +52,24 @@ QString sizeInWords(qint64 bytes)
 ForeignFile::ForeignFile(const QString &path, qint64 maximumSize, ForeignFileOwner owner)
     : m_maximumSize(maximumSize)
 {
-    open(AT_FDCWD, path, owner);
+    open(AT_FDCWD, QFile::encodeName(path), owner);
 }
 
 ForeignFile::ForeignFile(int directoryFd, const QString &name, qint64 maximumSize, ForeignFileOwner owner)
     : m_maximumSize(maximumSize)
 {
-    open(directoryFd, name, owner);
+    open(directoryFd, QFile::encodeName(name), owner);
 }
 
-void ForeignFile::open(int directoryFd, const QString &name, ForeignFileOwner owner)
+ForeignFile::ForeignFile(int directoryFd, const QByteArray &fileName, qint64 maximumSize,
+                         ForeignFileOwner owner)
+    : m_maximumSize(maximumSize)
 {
-    const QByteArray encoded = QFile::encodeName(name);
+    open(directoryFd, fileName, owner);
+}
+
+void ForeignFile::open(int directoryFd, const QByteArray &encoded, ForeignFileOwner owner)
+{
     if (encoded.isEmpty()) {
         fail(ForeignFileStatus::Missing, systemErrorText(ENOENT));
         return;
@@ -177,6 +183,13 @@ ForeignFileRead readForeignFileAt(int directoryFd, const QString &name, qint64 m
                                   ForeignFileOwner owner)
 {
     ForeignFile file(directoryFd, name, maximumSize, owner);
+    return readWhole(file);
+}
+
+ForeignFileRead readForeignFileAt(int directoryFd, const QByteArray &fileName, qint64 maximumSize,
+                                  ForeignFileOwner owner)
+{
+    ForeignFile file(directoryFd, fileName, maximumSize, owner);
     return readWhole(file);
 }
 

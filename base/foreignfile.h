@@ -47,6 +47,10 @@ public:
     // folder; an absolute name stands on its own).
     ForeignFile(int directoryFd, const QString &name, qint64 maximumSize,
                 ForeignFileOwner owner = ForeignFileOwner::Anyone);
+    // The same for a name as the file system holds it, whatever its bytes (a name listed from a folder
+    // that is no UTF-8).
+    ForeignFile(int directoryFd, const QByteArray &fileName, qint64 maximumSize,
+                ForeignFileOwner owner = ForeignFileOwner::Anyone);
     ForeignFile(const ForeignFile &) = delete;
     ForeignFile &operator=(const ForeignFile &) = delete;
 
@@ -65,7 +69,7 @@ public:
     QByteArray readAll();
 
 private:
-    void open(int directoryFd, const QString &name, ForeignFileOwner owner);
+    void open(int directoryFd, const QByteArray &encoded, ForeignFileOwner owner);
     void fail(ForeignFileStatus status, const QString &reason);
     QString tooLargeText() const;
 
@@ -90,6 +94,8 @@ struct ForeignFileRead
 
 ForeignFileRead readForeignFile(const QString &path, qint64 maximumSize);
 ForeignFileRead readForeignFileAt(int directoryFd, const QString &name, qint64 maximumSize,
+                                  ForeignFileOwner owner = ForeignFileOwner::Anyone);
+ForeignFileRead readForeignFileAt(int directoryFd, const QByteArray &fileName, qint64 maximumSize,
                                   ForeignFileOwner owner = ForeignFileOwner::Anyone);
 
 // The same test for a file that a library opens by its path itself (an SQLite database), made before it

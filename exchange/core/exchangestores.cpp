@@ -10,20 +10,17 @@ namespace vellumite {
 
 namespace {
 
-using StoreReader = QString (*)(const QString &, BookmarkNode &, qint32);
-using StoreWriter = QString (*)(const BookmarkNode &, const QString &, ExportMode);
-
-// A store kept in one file or folder, read and written by a pair of functions (a store that writes in
-// its own way gives no writer and overrides write()).
+// A store kept in one file or folder: read by a function, written by the store's own write().
 class PathStore : public ExchangeStore
 {
 public:
-    PathStore(StoreFormat format, NameMatch match, QString path, StoreReader reader, StoreWriter writer)
+    using Reader = QString (*)(const QString &, BookmarkNode &, qint32);
+
+    PathStore(StoreFormat format, NameMatch match, QString path, Reader reader)
         : m_format(format)
         , m_match(match)
         , m_path(std::move(path))
         , m_reader(reader)
-        , m_writer(writer)
     { }
     StoreFormat format() const override { return m_format; }
     NameMatch nameMatch() const override { return m_match; }
@@ -31,21 +28,38 @@ public:
     {
         return StepResult::fromText(m_reader(m_path, staging, browserCode));
     }
-    StepResult write(const BookmarkNode &rootCategory, ExportMode mode) override
-    {
-        return StepResult::fromText(m_writer(rootCategory, m_path, mode));
-    }
 
 protected:
     const QString &path() const { return m_path; }
+    // A writer's answer: its failure, else what it left out because the store cannot hold it.
+    StepResult writeResult(const QString &failure, const LeftOutEntries &leftOut) const
+    {
+        if (!failure.isEmpty() || leftOut.empty())
+            return StepResult::fromText(failure);
+        return StepResult::incomplete(leftOutMessage(m_path, leftOut));
+    }
 
 private:
     StoreFormat m_format;
     NameMatch m_match;
     QString m_path;
-    StoreReader m_reader;
-    StoreWriter m_writer;
+    Reader m_reader;
 };
+
+QString readHotlist(const QString &path, BookmarkNode &staging, qint32 browserCode)
+{
+    return readOperaHotlist(path, staging, browserCode);
+}
+
+QString readBookmarkFile(const QString &path, BookmarkNode &staging, qint32 browserCode)
+{
+    return readNetscapeBookmarkFile(path, staging, browserCode);
+}
+
+QString readFavorites(const QString &path, BookmarkNode &staging, qint32 browserCode)
+{
+    return readFavoritesFolder(path, staging, browserCode);
+}
 
 // The Favorites folder: an export writes the tree even when the clear before it could not delete
 // everything, or a category's folder is a symbolic link, and then tells what was left undone.
@@ -53,8 +67,7 @@ class FavoritesFolderStore final : public PathStore
 {
 public:
     explicit FavoritesFolderStore(const QString &path)
-        : PathStore(StoreFormat::FavoritesFolder, FavoritesFolderNameMatch, path, readFavoritesFolder,
-                    nullptr)
+        : PathStore(StoreFormat::FavoritesFolder, FavoritesFolderNameMatch, path, readFavorites)
     { }
     StepResult write(const BookmarkNode &rootCategory, ExportMode mode) override
     {
@@ -74,10 +87,30 @@ class OperaHotlistStore final : public PathStore
 {
 public:
     explicit OperaHotlistStore(const QString &path)
-        : PathStore(StoreFormat::OperaHotlist, OperaHotlistNameMatch, path, readOperaHotlist,
-                    writeOperaHotlist)
+        : PathStore(StoreFormat::OperaHotlist, OperaHotlistNameMatch, path, readHotlist)
     { }
+    StepResult write(const BookmarkNode &rootCategory, ExportMode mode) override
+    {
+        LeftOutEntries leftOut;
+        const QString failure = writeOperaHotlist(rootCategory, path(), mode, &leftOut);
+        return writeResult(failure, leftOut);
+    }
     void afterWrite(BookmarkNode &rootCategory) override { fillMissingOperaBlocks(rootCategory); }
+};
+
+// The bookmark file is written whole; what it cannot hold is left out and named.
+class NetscapeBookmarkFileStore final : public PathStore
+{
+public:
+    explicit NetscapeBookmarkFileStore(const QString &path)
+        : PathStore(StoreFormat::NetscapeBookmarkFile, NetscapeBookmarkFileNameMatch, path, readBookmarkFile)
+    { }
+    StepResult write(const BookmarkNode &rootCategory, ExportMode mode) override
+    {
+        LeftOutEntries leftOut;
+        const QString failure = writeNetscapeBookmarkFile(rootCategory, path(), mode, &leftOut);
+        return writeResult(failure, leftOut);
+    }
 };
 
 // The places database: the connection is made on the first step and kept until the dialog closes. Every
@@ -131,9 +164,7 @@ std::unique_ptr<ExchangeStore> makeExchangeStore(StoreFormat format, const Brows
     case StoreFormat::NetscapeBookmarkFile:
         break;
     }
-    return std::make_unique<PathStore>(StoreFormat::NetscapeBookmarkFile, NetscapeBookmarkFileNameMatch,
-                                       paths.PathFavFirefox, readNetscapeBookmarkFile,
-                                       writeNetscapeBookmarkFile);
+    return std::make_unique<NetscapeBookmarkFileStore>(paths.PathFavFirefox);
 }
 
 } // namespace vellumite

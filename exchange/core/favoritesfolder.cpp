@@ -66,27 +66,14 @@ QString cannotOpenFolderMessage(const QString &shown, const QString &reason)
     return u"Cannot open folder \"%1\". %2"_s.arg(shown, reason);
 }
 
-// Up to ten quoted names, then how many more there are.
-QString quotedList(const QStringList &names)
-{
-    constexpr qsizetype shownNames = 10;
-    QStringList quoted;
-    for (const QString &name : names.first(std::min(names.size(), shownNames)))
-        quoted << u'"' + name + u'"';
-    QString list = quoted.join(u", "_s);
-    if (names.size() > shownNames)
-        list += u", and %1 more"_s.arg(names.size() - shownNames);
-    return list;
-}
-
 // One folder of the import: its category, the categories made there for its sub-folders, filled in
 // turn, then its shortcut files.
 struct ReadFolder
 {
     BookmarkNode *category = nullptr;
-    std::vector<QString> subFolders;
+    std::vector<FolderEntry> subFolders;
     std::vector<BookmarkNode *> categories;
-    std::vector<QString> shortcuts;
+    std::vector<FolderEntry> shortcuts;
     size_t next = 0;
 };
 
@@ -99,15 +86,15 @@ QString listFolder(const FolderCursor &cursor, ReadFolder &folder, const QString
         return cannotReadFolderMessage(cursor.path(), reason);
     for (FolderEntry &entry : entries) {
         if (entry.kind == EntryKind::Folder && !entry.name.startsWith(u'.'))
-            folder.subFolders.push_back(std::move(entry.name));
+            folder.subFolders.push_back(std::move(entry));
         else if (entry.kind == EntryKind::File && isShortcutName(entry.name))
-            folder.shortcuts.push_back(std::move(entry.name));
+            folder.shortcuts.push_back(std::move(entry));
     }
     // Both a sub-folder and a shortcut would lie one level below this folder's category.
     if ((!folder.subFolders.empty() || !folder.shortcuts.empty()) && cursor.depth() >= MaxStoreLevels)
         return tooDeep;
-    for (const QString &name : folder.subFolders) {
-        TBookmark record = makeCategoryRecord(name);
+    for (const FolderEntry &subFolder : folder.subFolders) {
+        TBookmark record = makeCategoryRecord(subFolder.name);
         record.ImportSource = FromFavorites;
         folder.categories.push_back(
             folder.category->appendChild(std::make_unique<BookmarkNode>(std::move(record))));
@@ -115,56 +102,59 @@ QString listFolder(const FolderCursor &cursor, ReadFolder &folder, const QString
     return QString();
 }
 
-void importShortcuts(const FolderCursor &cursor, const ReadFolder &folder, qint32 browserCode)
+void importShortcuts(const FolderCursor &cursor, const ReadFolder &folder, qint32 browserCode,
+                     const FavoritesFolderLimits &limits)
 {
-    for (const QString &name : folder.shortcuts) {
+    for (const FolderEntry &shortcut : folder.shortcuts) {
         // An unreadable or oversized shortcut gives an empty link, as a malformed one does.
-        const ForeignFileRead read = readForeignFileAt(cursor.descriptor(), name, MaximumShortcutFileSize);
-        TBookmark record = makeBookmarkRecord(
-            shortcutTitle(name), read.ok() ? internetShortcutLink(read.bytes) : QString(), browserCode);
+        const ForeignFileRead read
+            = readForeignFileAt(cursor.descriptor(), shortcut.fileName, limits.shortcutFileSize);
+        TBookmark record
+            = makeBookmarkRecord(shortcutTitle(shortcut.name),
+                                 read.ok() ? internetShortcutLink(read.bytes) : QString(), browserCode);
         record.ImportSource = FromFavorites;
         folder.category->appendChild(std::make_unique<BookmarkNode>(std::move(record)));
     }
 }
 
-// Deletes the folder `name` of the cursor's folder with everything in it, symbolic links removed and
+// Deletes the folder `folder` of the cursor's folder with everything in it, symbolic links removed and
 // never followed; goes on past what it cannot delete. False when the cursor lost its way (a folder was
 // moved meanwhile): it is then in no known folder.
-bool removeFolderTree(FolderCursor &cursor, const QString &name)
+bool removeFolderTree(FolderCursor &cursor, const FolderEntry &folder)
 {
     struct Level
     {
-        QString name;
+        FolderEntry folder;
         std::vector<FolderEntry> entries;
         size_t next = 0;
     };
     std::vector<Level> levels;
     QString reason;
-    const auto descend = [&](const QString &folder) {
-        if (!cursor.enter(folder, reason))
+    const auto descend = [&](const FolderEntry &entry) {
+        if (!cursor.enter(entry, reason))
             return false;
-        Level level { folder, {}, 0 };
+        Level level { entry, {}, 0 };
         cursor.entries(level.entries, reason);
         levels.push_back(std::move(level));
         return true;
     };
-    if (!descend(name)) {
-        cursor.remove(name, EntryKind::Folder);
+    if (!descend(folder)) {
+        cursor.remove(folder);
         return true;
     }
     while (!levels.empty()) {
         Level &level = levels.back();
         if (level.next < level.entries.size()) {
             const FolderEntry entry = level.entries[level.next++];
-            if (entry.kind != EntryKind::Folder || !descend(entry.name))
-                cursor.remove(entry.name, entry.kind);
+            if (entry.kind != EntryKind::Folder || !descend(entry))
+                cursor.remove(entry);
             continue;
         }
-        const QString done = std::move(level.name);
+        const FolderEntry done = std::move(level.folder);
         levels.pop_back();
         if (!cursor.leave(reason))
             return false;
-        cursor.remove(done, EntryKind::Folder);
+        cursor.remove(done);
     }
     return true;
 }
@@ -182,19 +172,21 @@ QStringList clearFolder(FolderCursor &cursor, const QString &path)
         if (entry.name.startsWith(u'.'))
             continue;
         if (entry.kind == EntryKind::Folder) {
-            if (!removeFolderTree(cursor, entry.name) && !cursor.open(path, reason)) {
+            if (!removeFolderTree(cursor, entry) && !cursor.open(path, reason)) {
                 left << entry.name;
                 return left;
             }
         }
-        if (!cursor.remove(entry.name, entry.kind))
+        if (!cursor.remove(entry))
             left << entry.name;
     }
     return left;
 }
 
-QString writeShortcut(const FolderCursor &cursor, const TBookmark &record)
+QString writeShortcut(const FolderCursor &cursor, const BookmarkNode &node, const BookmarkNode &root,
+                      const FavoritesFolderLimits &limits, FavoritesWriteReport &report)
 {
+    const TBookmark &record = node.record;
     const QString name = favoritesFileName(record.Description) + u".url"_s;
     // Existing shortcuts are never overwritten; neither is whatever else holds the name.
     const EntryKind existing = cursor.kindOf(name);
@@ -202,8 +194,15 @@ QString writeShortcut(const FolderCursor &cursor, const TBookmark &record)
         return cannotCreateFileMessage(cursor.path(name), u"It is a folder."_s);
     if (cursor.exists(name))
         return QString();
+    const QByteArray text = internetShortcutText(record.Link);
+    if (text.size() > limits.shortcutFileSize) {
+        report.leftOut.push_back(
+            { entryPathName(node, &root),
+              u"its shortcut file would be larger than %1"_s.arg(sizeInWords(limits.shortcutFileSize)) });
+        return QString();
+    }
     QString reason;
-    if (!cursor.writeNewFile(name, internetShortcutText(record.Link), reason))
+    if (!cursor.writeNewFile(name, text, reason))
         return cannotCreateFileMessage(cursor.path(name), reason);
     return QString();
 }
@@ -251,7 +250,8 @@ QByteArray internetShortcutText(const QString &link)
     return text;
 }
 
-QString readFavoritesFolder(const QString &path, BookmarkNode &staging, qint32 browserCode)
+QString readFavoritesFolder(const QString &path, BookmarkNode &staging, qint32 browserCode,
+                            const FavoritesFolderLimits &limits)
 {
     if (!QFileInfo(path).isDir())
         return folderMissingMessage(path);
@@ -274,13 +274,13 @@ QString readFavoritesFolder(const QString &path, BookmarkNode &staging, qint32 b
             const size_t next = folder.next++;
             BookmarkNode *category = folder.categories[next];
             if (!cursor.enter(folder.subFolders[next], reason))
-                return cannotReadFolderMessage(cursor.path(folder.subFolders[next]), reason);
+                return cannotReadFolderMessage(cursor.path(folder.subFolders[next].name), reason);
             folders.emplace_back().category = category;
             if (QString error = listFolder(cursor, folders.back(), tooDeep); !error.isEmpty())
                 return error;
             continue;
         }
-        importShortcuts(cursor, folder, browserCode);
+        importShortcuts(cursor, folder, browserCode, limits);
         folders.pop_back();
         if (!folders.empty() && !cursor.leave(reason))
             return cannotReadFolderMessage(cursor.path(), reason);
@@ -301,7 +301,7 @@ QStringList ClearFolder(const QString &path)
 QString notClearedMessage(const QString &path, const QStringList &left)
 {
     return u"The Favorites folder \"%1\" could not be emptied before the bookmarks were written to it. "
-           "Still there: %2."_s.arg(shownPath(path), quotedList(left));
+           "Still there: %2."_s.arg(shownPath(path), quotedNameList(left));
 }
 
 QString linksLeftAloneMessage(const QStringList &links)
@@ -313,7 +313,7 @@ QString linksLeftAloneMessage(const QStringList &links)
                "folder."_s.arg(links.first());
     return u"These folders are symbolic links, so they were left alone and the bookmarks of their categories "
            "were not written: %1. Nothing is written through a link, which may lead out of the Favorites "
-           "folder."_s.arg(quotedList(links));
+           "folder."_s.arg(quotedNameList(links));
 }
 
 QString favoritesWriteMessage(const QString &path, const FavoritesWriteReport &report)
@@ -323,11 +323,13 @@ QString favoritesWriteMessage(const QString &path, const FavoritesWriteReport &r
         messages << notClearedMessage(path, report.notDeleted);
     if (!report.linksLeftAlone.isEmpty())
         messages << linksLeftAloneMessage(report.linksLeftAlone);
+    if (!report.leftOut.empty())
+        messages << leftOutMessage(path, report.leftOut);
     return messages.join(u'\n');
 }
 
 QString writeFavoritesFolder(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
-                             FavoritesWriteReport &report)
+                             FavoritesWriteReport &report, const FavoritesFolderLimits &limits)
 {
     report = {};
     if (!QFileInfo(path).isDir())
@@ -357,7 +359,7 @@ QString writeFavoritesFolder(const BookmarkNode &rootCategory, const QString &pa
         }
         const BookmarkNode *child = node->child(row++);
         if (!child->record.IsCategory) {
-            if (QString error = writeShortcut(cursor, child->record); !error.isEmpty())
+            if (QString error = writeShortcut(cursor, *child, rootCategory, limits, report); !error.isEmpty())
                 return error;
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "exchange/core/exportmode.h"
 #include "exchange/core/stagingmerge.h"
+#include "exchange/core/storefile.h"
 #include "main/core/bookmarktree.h"
 
 #include <QByteArray>
@@ -21,10 +22,19 @@ namespace vellumite {
 // exactly.
 inline constexpr NameMatch FavoritesFolderNameMatch = NameMatch::CategoriesIgnoreCase;
 
-// A shortcut file is a few lines; a larger one gives an empty link rather than a large read.
-inline constexpr qint64 MaximumShortcutFileSize = 64 * 1024;
-// The longest folder or file name the export makes, in UTF-16 units, before ".url".
+// What the reader accepts and so what the writer makes. A shortcut file holds a link as long as any the
+// bookmark file holds; a larger file gives an empty link rather than a large read, so the writer leaves
+// out (and names) a bookmark whose file would be larger. Entries nested deeper than MaxStoreLevels are
+// refused, and the program's tree holds none deeper.
+struct FavoritesFolderLimits
+{
+    qint64 shortcutFileSize = MaximumStoreFileSize;
+};
+inline constexpr qint64 MaximumShortcutFileSize = FavoritesFolderLimits {}.shortcutFileSize;
+// The longest folder or file name the export makes, in UTF-16 units, before ".url". Even in UTF-8, where
+// a unit takes up to 3 bytes, it stays within the 255 bytes a name may have on Linux.
 inline constexpr int MaximumFavoritesNameLength = 50;
+static_assert(MaximumFavoritesNameLength * 3 + 4 <= 255);
 
 // Reads the folder into the children of `staging` as plain records (ImportSource 0): under every
 // category its sub-categories (each filled first), then its bookmarks; the shortcut files directly in
@@ -32,7 +42,8 @@ inline constexpr int MaximumFavoritesNameLength = 50;
 // gives an empty link. A sub-folder that cannot be opened or listed, and a folder that nests entries
 // deeper than MaxStoreLevels, refuse the whole store. Returns "" or the failure's text, with the system's
 // reason; on failure `staging` is left as it was.
-QString readFavoritesFolder(const QString &path, BookmarkNode &staging, qint32 browserCode);
+QString readFavoritesFolder(const QString &path, BookmarkNode &staging, qint32 browserCode,
+                            const FavoritesFolderLimits &limits = {});
 
 // What an export into the Favorites folder left undone without stopping.
 struct FavoritesWriteReport
@@ -42,6 +53,8 @@ struct FavoritesWriteReport
     // The sub-folders, as paths, that are symbolic links where a category's folder would be: nothing was
     // written through them.
     QStringList linksLeftAlone;
+    // The bookmarks whose shortcut file would be larger than a shortcut the reader reads.
+    LeftOutEntries leftOut;
 };
 
 // Writes the children of `rootCategory` into the folder as sub-folders and shortcut files. Replace
@@ -51,7 +64,7 @@ struct FavoritesWriteReport
 // file is written atomically. Stops at the first folder or file it cannot make and returns its text with
 // the system's reason, or "". `report` tells what was left undone either way.
 QString writeFavoritesFolder(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
-                             FavoritesWriteReport &report);
+                             FavoritesWriteReport &report, const FavoritesFolderLimits &limits = {});
 
 // Deletes the content of the folder except the entries whose names begin with "."; a symbolic link is
 // removed, never followed. The folder itself stays. Goes on past an entry it cannot delete, and

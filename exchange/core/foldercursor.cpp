@@ -2,6 +2,7 @@
 
 #include "base/atomicfile.h"
 #include "base/systemerror.h"
+#include "main/core/textcodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,13 +83,28 @@ bool FolderCursor::open(const QString &path, QString &reason)
     return true;
 }
 
+QString decodeEntryName(QByteArrayView fileName)
+{
+    return fromUtf8OrWindows1252(fileName);
+}
+
 bool FolderCursor::enter(const QString &name, QString &reason)
 {
-    UniqueDescriptor fd(::openat(m_fd.get(), QFile::encodeName(name).constData(), FolderFlags | O_NOFOLLOW));
+    return enterFileName(QFile::encodeName(name), name, reason);
+}
+
+bool FolderCursor::enter(const FolderEntry &entry, QString &reason)
+{
+    return enterFileName(entry.fileName, entry.name, reason);
+}
+
+bool FolderCursor::enterFileName(const QByteArray &fileName, const QString &name, QString &reason)
+{
+    UniqueDescriptor fd(::openat(m_fd.get(), fileName.constData(), FolderFlags | O_NOFOLLOW));
     if (!fd.isValid()) {
         const int error = errno;
-        reason = error == ELOOP && kindOf(name) == EntryKind::SymbolicLink ? u"It is a symbolic link."_s
-                                                                           : systemErrorText(error);
+        reason = error == ELOOP && kindOf(fileName) == EntryKind::SymbolicLink ? u"It is a symbolic link."_s
+                                                                               : systemErrorText(error);
         return false;
     }
     Identity identity;
@@ -143,7 +159,8 @@ bool FolderCursor::entries(std::vector<FolderEntry> &entries, QString &reason) c
             break;
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        FolderEntry found { QFile::decodeName(entry->d_name), kindOfDirent(*entry) };
+        const QByteArray fileName(entry->d_name);
+        FolderEntry found { decodeEntryName(fileName), kindOfDirent(*entry), fileName };
         if (entry->d_type == DT_UNKNOWN) {
             struct stat info;
             if (::fstatat(m_fd.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
@@ -168,16 +185,26 @@ bool FolderCursor::entries(std::vector<FolderEntry> &entries, QString &reason) c
 
 EntryKind FolderCursor::kindOf(const QString &name) const
 {
+    return kindOf(QFile::encodeName(name));
+}
+
+EntryKind FolderCursor::kindOf(const QByteArray &fileName) const
+{
     struct stat info;
-    if (::fstatat(m_fd.get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(m_fd.get(), fileName.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return EntryKind::Other;
     return kindOfMode(info.st_mode);
 }
 
 bool FolderCursor::exists(const QString &name) const
 {
+    return exists(QFile::encodeName(name));
+}
+
+bool FolderCursor::exists(const QByteArray &fileName) const
+{
     struct stat info;
-    return ::fstatat(m_fd.get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    return ::fstatat(m_fd.get(), fileName.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool FolderCursor::makeFolder(const QString &name, QString &reason) const
@@ -190,8 +217,18 @@ bool FolderCursor::makeFolder(const QString &name, QString &reason) const
 
 bool FolderCursor::remove(const QString &name, EntryKind kind) const
 {
-    ::unlinkat(m_fd.get(), QFile::encodeName(name).constData(), kind == EntryKind::Folder ? AT_REMOVEDIR : 0);
-    return !exists(name);
+    return removeFileName(QFile::encodeName(name), kind);
+}
+
+bool FolderCursor::remove(const FolderEntry &entry) const
+{
+    return removeFileName(entry.fileName, entry.kind);
+}
+
+bool FolderCursor::removeFileName(const QByteArray &fileName, EntryKind kind) const
+{
+    ::unlinkat(m_fd.get(), fileName.constData(), kind == EntryKind::Folder ? AT_REMOVEDIR : 0);
+    return !exists(fileName);
 }
 
 bool FolderCursor::writeNewFile(const QString &name, const QByteArray &bytes, QString &reason) const

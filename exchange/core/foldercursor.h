@@ -13,9 +13,14 @@ enum class EntryKind { Folder, File, SymbolicLink, Other };
 
 struct FolderEntry
 {
-    QString name;
+    QString name; // as decodeEntryName gives it
     EntryKind kind = EntryKind::Other;
+    QByteArray fileName; // the name as the file system holds it, to reach the entry by
 };
+
+// The name of a folder entry as text: UTF-8, or Windows-1252 when the bytes are not UTF-8 (a name a
+// Windows program wrote in its code page), so that every byte is kept as a character.
+QString decodeEntryName(QByteArrayView fileName);
 
 // A walk down a folder tree through open folder descriptors, as `find` walks: every step opens a name
 // relative to the folder it is in, so the length of the path is no limit, and a symbolic link is never
@@ -33,6 +38,8 @@ public:
     bool open(const QString &path, QString &reason);
     // Goes down into the folder `name` of the current folder; a symbolic link there is refused.
     bool enter(const QString &name, QString &reason);
+    // The same for an entry as entries() lists it, whatever its name's bytes.
+    bool enter(const FolderEntry &entry, QString &reason);
     // Goes back up into the folder the last enter() came from.
     bool leave(QString &reason);
 
@@ -41,12 +48,15 @@ public:
     bool entries(std::vector<FolderEntry> &entries, QString &reason) const;
     // What `name` in the current folder is; Other also when nothing is there.
     EntryKind kindOf(const QString &name) const;
+    EntryKind kindOf(const QByteArray &fileName) const;
     bool exists(const QString &name) const;
+    bool exists(const QByteArray &fileName) const;
     // Makes the folder `name` in the current folder.
     bool makeFolder(const QString &name, QString &reason) const;
     // Deletes the file, link or empty folder `name` of the current folder; the result is whether
     // nothing is left by that name.
     bool remove(const QString &name, EntryKind kind) const;
+    bool remove(const FolderEntry &entry) const;
     // Writes a new file `name` in the current folder as a whole: a temporary file, then a rename that
     // never replaces anything. When something appeared by that name meanwhile, it stays, and that counts
     // as done.
@@ -67,6 +77,8 @@ private:
         bool operator==(const Identity &) const = default;
     };
     static bool identify(int fd, Identity &identity, QString &reason);
+    bool enterFileName(const QByteArray &fileName, const QString &name, QString &reason);
+    bool removeFileName(const QByteArray &fileName, EntryKind kind) const;
 
     UniqueDescriptor m_fd;
     QString m_start;

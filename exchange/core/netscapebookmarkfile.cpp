@@ -1,5 +1,6 @@
 #include "exchange/core/netscapebookmarkfile.h"
 
+#include "base/foreignfile.h"
 #include "exchange/core/storefile.h"
 #include "main/core/textcodec.h"
 
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vellumite {
@@ -82,23 +84,30 @@ struct StartTag
 class BookmarkHtmlReader
 {
 public:
-    BookmarkHtmlReader(QByteArrayView data, BookmarkNode &staging, qint32 browserCode, ExtrasOfNodes *extras)
+    BookmarkHtmlReader(QByteArrayView data, BookmarkNode &staging, qint32 browserCode, ExtrasOfNodes *extras,
+                       qint64 maximumEntries)
         : m_data(data)
         , m_current(&staging)
         , m_browserCode(browserCode)
         , m_extras(extras)
+        , m_maximumEntries(maximumEntries)
     {
         if (m_data.startsWith(Utf8ByteOrderMark))
             m_data = m_data.sliced(Utf8ByteOrderMark.size());
     }
 
-    // False when the file nests entries deeper than a staging tree may hold; the read stops there.
-    bool read()
+    // "", or why the file is refused: it nests entries deeper than a staging tree may hold, or holds
+    // too many. The read stops there.
+    QString read()
     {
         qsizetype at = 0;
         while (at >= 0 && at < m_data.size())
             at = readFrom(at);
-        return !m_tooDeep;
+        if (m_tooDeep)
+            return storeTooDeepReason();
+        if (m_tooMany)
+            return tooManyEntriesReason(m_maximumEntries);
+        return QString();
     }
 
 private:
@@ -283,11 +292,13 @@ private:
         return end;
     }
 
-    // Whether an entry of the current folder lies within the levels a store may fill.
+    // Whether an entry of the current folder lies within the levels a store may fill, and within the
+    // entries.
     bool roomForEntry()
     {
         m_tooDeep = m_depth >= MaxStoreLevels;
-        return !m_tooDeep;
+        m_tooMany = ++m_entries > m_maximumEntries;
+        return !m_tooDeep && !m_tooMany;
     }
 
     void noteEntry(BookmarkNode *node, const StartTag &tag, QByteArrayView skippedAttribute)
@@ -348,39 +359,69 @@ private:
     BookmarkNode *m_lastEntry = nullptr;
     bool m_separatorPending = false;
     bool m_tooDeep = false;
+    qint64 m_maximumEntries;
+    qint64 m_entries = 0;
+    bool m_tooMany = false;
 };
+
+using NodeSet = std::unordered_set<const BookmarkNode *>;
 
 class BookmarkHtmlWriter
 {
 public:
-    explicit BookmarkHtmlWriter(const ExtrasOfNodes *extras)
+    BookmarkHtmlWriter(const ExtrasOfNodes *extras, const NetscapeBookmarkFileLimits &limits)
         : m_extras(extras)
+        , m_limits(limits)
     { }
+
+    // Counts the bytes without keeping them.
+    void countOnly() { m_counting = true; }
+    // The nodes written whatever their size (the entries of the file a merge keeps): `room` is what the
+    // file may grow by beyond them.
+    void keepWhole(const NodeSet *kept, qint64 room, qint64 entryRoom)
+    {
+        m_kept = kept;
+        m_room = room;
+        m_entryRoom = entryRoom;
+    }
+    void reportLeftOut(LeftOutEntries *leftOut) { m_leftOut = leftOut; }
 
     QByteArray write(const BookmarkNode &rootCategory)
     {
-        m_out.reserve(1024 * 1024);
-        m_out += FileHeader;
-        m_out += CrLf;
-        m_out += ListStart;
+        if (!m_counting)
+            m_out.reserve(1024 * 1024);
+        append(FileHeader);
+        append(CrLf);
+        append(ListStart);
+        if (!m_kept)
+            m_room = m_limits.fileSize - m_size - ListEnd.size();
         writeChildren(rootCategory);
-        m_out += ListEnd;
+        append(ListEnd);
         return std::move(m_out);
     }
 
+    qint64 size() const { return m_size; }
+
 private:
+    void append(QByteArrayView bytes)
+    {
+        m_size += bytes.size();
+        if (!m_counting)
+            m_out += bytes;
+    }
+
     // Depth first without recursion: a tree loaded from a hostile file may be very deep.
     void writeChildren(const BookmarkNode &top)
     {
         const BookmarkNode *node = top.firstChild();
         while (node) {
-            writeEntry(*node);
-            if (node->record.IsCategory && node->childCount() > 0) {
+            const bool written = writeEntry(*node, top);
+            if (written && node->record.IsCategory && node->childCount() > 0) {
                 node = node->firstChild();
                 continue;
             }
-            if (node->record.IsCategory)
-                m_out += ListEnd;
+            if (written && node->record.IsCategory)
+                append(ListEnd);
             // Up to the next sibling, closing the lists that end on the way.
             while (node != &top) {
                 const BookmarkNode *parent = node->parent();
@@ -390,48 +431,88 @@ private:
                 }
                 node = parent;
                 if (node != &top)
-                    m_out += ListEnd;
+                    append(ListEnd);
             }
             if (node == &top)
                 break;
         }
     }
 
-    void writeEntry(const BookmarkNode &node)
+    // Written in place and taken back when it does not fit; a counting writer takes back every entry.
+    bool writeEntry(const BookmarkNode &node, const BookmarkNode &top)
+    {
+        const qsizetype start = m_out.size();
+        appendEntry(m_out, node);
+        const qint64 entrySize = m_out.size() - start;
+        const bool admitted = admit(node, top, entrySize);
+        if (admitted)
+            m_size += entrySize;
+        if (!admitted || m_counting)
+            m_out.truncate(start);
+        return admitted;
+    }
+
+    // Whether the node's entry goes into the file: one of the file's own always does; any other only
+    // within the room left, which keeps the end of the list a folder needs as well.
+    bool admit(const BookmarkNode &node, const BookmarkNode &top, qint64 entrySize)
+    {
+        if (m_kept && m_kept->contains(&node))
+            return true;
+        if (m_entryRoom <= 0) {
+            if (m_leftOut)
+                m_leftOut->push_back(
+                    { entryPathName(node, &top),
+                      QStringLiteral("the file would hold more than %1 entries").arg(m_limits.entries) });
+            return false;
+        }
+        const qint64 needed = entrySize + (node.record.IsCategory ? ListEnd.size() : 0);
+        if (needed > m_room) {
+            if (m_leftOut)
+                m_leftOut->push_back({ entryPathName(node, &top),
+                                       QStringLiteral("the file would be larger than %1")
+                                           .arg(sizeInWords(m_limits.fileSize)) });
+            return false;
+        }
+        m_room -= needed;
+        --m_entryRoom;
+        return true;
+    }
+
+    void appendEntry(QByteArray &out, const BookmarkNode &node) const
     {
         const EntryExtras *extras = extrasOf(node);
         if (extras && extras->separatorBefore)
-            m_out += "<HR>\r\n";
+            out += "<HR>\r\n";
         const TBookmark &record = node.record;
         if (record.IsCategory) {
-            m_out += "<DT><H3";
-            m_out += extras ? QByteArrayView(extras->attributes) : QByteArrayView(" LAST_MODIFIED=\"\"");
-            m_out += '>';
-            m_out += escapeBookmarkHtml(record.CategoryName);
-            m_out += "</H3>\r\n";
-            writeDescription(extras);
-            m_out += ListStart;
+            out += "<DT><H3";
+            out += extras ? QByteArrayView(extras->attributes) : QByteArrayView(" LAST_MODIFIED=\"\"");
+            out += '>';
+            out += escapeBookmarkHtml(record.CategoryName);
+            out += "</H3>\r\n";
+            writeDescription(out, extras);
+            out += ListStart;
             return;
         }
-        m_out += "<DT><A HREF=\"";
-        m_out += escapeBookmarkHtml(record.Link);
-        m_out += '"';
+        out += "<DT><A HREF=\"";
+        out += escapeBookmarkHtml(record.Link);
+        out += '"';
         if (extras)
-            m_out += extras->attributes;
-        m_out += '>';
-        m_out += escapeBookmarkHtml(record.Description);
-        m_out += "</A>\r\n";
-        if (!writeDescription(extras))
-            m_out += CrLf;
+            out += extras->attributes;
+        out += '>';
+        out += escapeBookmarkHtml(record.Description);
+        out += "</A>\r\n";
+        if (!writeDescription(out, extras))
+            out += CrLf;
     }
 
-    bool writeDescription(const EntryExtras *extras)
+    static bool writeDescription(QByteArray &out, const EntryExtras *extras)
     {
         if (!extras || extras->description.isEmpty())
             return false;
-        m_out += "<DD>";
-        m_out += extras->description;
-        m_out += CrLf;
+        out += "<DD>";
+        out += extras->description;
+        out += CrLf;
         return true;
     }
 
@@ -444,6 +525,13 @@ private:
     }
 
     const ExtrasOfNodes *m_extras;
+    NetscapeBookmarkFileLimits m_limits;
+    const NodeSet *m_kept = nullptr;
+    qint64 m_room = 0;
+    qint64 m_entryRoom = m_limits.entries;
+    LeftOutEntries *m_leftOut = nullptr;
+    bool m_counting = false;
+    qint64 m_size = 0;
     QByteArray m_out;
 };
 
@@ -544,48 +632,72 @@ QByteArray escapeBookmarkHtml(const QString &text)
     return out;
 }
 
-QString ImportBookmarksHtml(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode)
+QString ImportBookmarksHtml(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode,
+                            const NetscapeBookmarkFileLimits &limits)
 {
     BookmarkNode read;
-    if (!BookmarkHtmlReader(bytes, read, browserCode, nullptr).read())
-        return storeTooDeepReason();
+    if (QString error = BookmarkHtmlReader(bytes, read, browserCode, nullptr, limits.entries).read();
+        !error.isEmpty())
+        return error;
     staging.appendChildren(read.takeAllChildren());
     return QString();
 }
 
-QString readNetscapeBookmarkFile(const QString &path, BookmarkNode &staging, qint32 browserCode)
+QString readNetscapeBookmarkFile(const QString &path, BookmarkNode &staging, qint32 browserCode,
+                                 const NetscapeBookmarkFileLimits &limits)
 {
     QByteArray bytes;
-    if (const QString error = readStoreFile(path, MaximumNetscapeBookmarkFileSize, bytes); !error.isEmpty())
+    if (const QString error = readStoreFile(path, limits.fileSize, bytes); !error.isEmpty())
         return error;
-    if (const QString error = ImportBookmarksHtml(bytes, staging, browserCode); !error.isEmpty())
+    if (const QString error = ImportBookmarksHtml(bytes, staging, browserCode, limits); !error.isEmpty())
         return QStringLiteral("The file \"%1\" cannot be read. %2")
             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), error);
     return QString();
 }
 
-QByteArray ExportBookmarksHtml(const BookmarkNode &rootCategory)
+QByteArray ExportBookmarksHtml(const BookmarkNode &rootCategory, LeftOutEntries *leftOut,
+                               const NetscapeBookmarkFileLimits &limits)
 {
-    return BookmarkHtmlWriter(nullptr).write(rootCategory);
+    BookmarkHtmlWriter writer(nullptr, limits);
+    writer.reportLeftOut(leftOut);
+    return writer.write(rootCategory);
 }
 
-QString writeNetscapeBookmarkFile(const BookmarkNode &rootCategory, const QString &path, ExportMode mode)
+QString writeNetscapeBookmarkFile(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
+                                  LeftOutEntries *leftOut, const NetscapeBookmarkFileLimits &limits)
 {
     if (mode == ExportMode::Replace || !QFileInfo::exists(path))
-        return writeStoreFile(path, ExportBookmarksHtml(rootCategory));
+        return writeStoreFile(path, ExportBookmarksHtml(rootCategory, leftOut, limits));
 
     QByteArray bytes;
-    if (const QString error = readStoreFile(path, MaximumNetscapeBookmarkFileSize, bytes); !error.isEmpty())
+    if (const QString error = readStoreFile(path, limits.fileSize, bytes); !error.isEmpty())
         return error;
     BookmarkNode held;
     ExtrasOfNodes extras;
-    if (!BookmarkHtmlReader(bytes, held, 0, &extras).read())
+    if (QString error = BookmarkHtmlReader(bytes, held, 0, &extras, limits.entries).read(); !error.isEmpty())
         return QStringLiteral("The file \"%1\" cannot be read, so it is left as it was. %2")
-            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), storeTooDeepReason());
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), error);
+
+    // The file's own entries are all written again; the tree's get the room they leave.
+    NodeSet kept;
+    for (const BookmarkNode *node = held.firstChild(); node; node = node->nextInTreeOrder(&held))
+        kept.insert(node);
+    BookmarkHtmlWriter counter(&extras, limits);
+    counter.countOnly();
+    counter.keepWhole(&kept, 0, 0);
+    counter.write(held);
+    if (counter.size() > limits.fileSize)
+        return QStringLiteral("The file \"%1\" is left as it was: written again, its own entries would make "
+                              "it larger than %2.")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), sizeInWords(limits.fileSize));
+
     BookmarkNode added;
     appendCopiesOfChildren(rootCategory, added);
     applyMerge(planMerge(held, added, NetscapeBookmarkFileNameMatch));
-    return writeStoreFile(path, BookmarkHtmlWriter(&extras).write(held));
+    BookmarkHtmlWriter writer(&extras, limits);
+    writer.keepWhole(&kept, limits.fileSize - counter.size(), limits.entries - qint64(kept.size()));
+    writer.reportLeftOut(leftOut);
+    return writeStoreFile(path, writer.write(held));
 }
 
 } // namespace vellumite

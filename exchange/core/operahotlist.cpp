@@ -9,8 +9,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vellumite {
@@ -95,39 +99,92 @@ struct HotlistDocument
     std::unordered_map<const BookmarkNode *, std::vector<OtherLines>> otherLines;
 };
 
+// The lines of a text one after another, split as forEachHotlistLine splits them. Nothing is kept but
+// the current line, so a file of nothing but line breaks costs no memory per line; the first line
+// longer than `maximumLength` is noted on the way.
+class LineCursor
+{
+public:
+    LineCursor(QStringView text, qsizetype maximumLength)
+        : m_text(text)
+        , m_maximumLength(maximumLength)
+    {
+        next();
+    }
+
+    bool atEnd() const { return m_atEnd; }
+    QStringView line() const { return m_line; }
+    // Where the line starts in the text, and whether a CR LF ends it.
+    qsizetype start() const { return m_start; }
+    bool endsWithCrLf() const { return m_crLf; }
+    // The line's number, the first being 1.
+    qsizetype number() const { return m_number; }
+    // The number of the first line longer than the maximum, the first line being 1; 0 when none was met.
+    qsizetype firstTooLong() const { return m_firstTooLong; }
+
+    void next()
+    {
+        const qsizetype size = m_text.size();
+        if (m_position >= size) {
+            m_atEnd = true;
+            m_line = {};
+            return;
+        }
+        qsizetype end = m_position;
+        while (end < size && m_text[end] != u'\r' && m_text[end] != u'\n')
+            ++end;
+        m_start = m_position;
+        m_line = m_text.sliced(m_position, end - m_position);
+        m_crLf = end + 1 < size && m_text[end] == u'\r' && m_text[end + 1] == u'\n';
+        m_position = end + (m_crLf ? 2 : 1);
+        ++m_number;
+        if (m_line.size() > m_maximumLength && m_firstTooLong == 0)
+            m_firstTooLong = m_number;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_maximumLength;
+    qsizetype m_position = 0;
+    qsizetype m_start = 0;
+    qsizetype m_number = 0;
+    qsizetype m_firstTooLong = 0;
+    QStringView m_line;
+    bool m_crLf = false;
+    bool m_atEnd = false;
+};
+
 class HotlistParser
 {
 public:
-    HotlistParser(QStringView text, qint32 browserCode, HotlistDocument *keep)
-        : m_browserCode(browserCode)
+    HotlistParser(QStringView text, qint32 browserCode, HotlistDocument *keep,
+                  const OperaHotlistLimits &limits)
+        : m_text(text)
+        , m_browserCode(browserCode)
         , m_keep(keep)
-    {
-        m_lines.reserve(static_cast<size_t>(text.size() / 32));
-        forEachHotlistLine(text, [this](QStringView line) { m_lines.push_back(line); });
-    }
+        , m_maximumLineLength(limits.lineLength)
+        , m_maximumEntries(limits.entries)
+    { }
 
     QString parse(BookmarkNode &root)
     {
-        for (size_t i = 0; i < m_lines.size(); ++i) {
-            if (m_lines[i].size() > MaxHotlistLineLength)
-                return QStringLiteral("Line %1 of the hotlist is longer than %2 characters.")
-                    .arg(i + 1)
-                    .arg(MaxHotlistLineLength);
-        }
-
         // The open folders, innermost last; the node the read started at stays at the bottom.
         std::vector<BookmarkNode *> open { &root };
         bool entrySeen = false;
-        size_t i = 0;
-        while (i < m_lines.size()) {
-            const QStringView trimmed = trimmedHotlistLine(m_lines[i]);
+        LineCursor lines(m_text, m_maximumLineLength);
+        while (!lines.atEnd()) {
+            const QStringView trimmed = trimmedHotlistLine(lines.line());
             if (trimmed == FolderHeader || trimmed == LinkHeader) {
                 entrySeen = true;
                 const bool isLink = trimmed == LinkHeader;
                 // The entry goes one level below the innermost open folder.
                 if (open.size() > static_cast<size_t>(MaxStoreLevels))
-                    return storeTooDeepReason(QStringLiteral("line %1").arg(i + 1));
-                const EntryText entry = collectEntry(i, isLink);
+                    return storeTooDeepReason(QStringLiteral("line %1").arg(lines.number()));
+                if (lines.firstTooLong() != 0)
+                    break;
+                if (++m_entries > m_maximumEntries)
+                    return tooManyEntriesReason(m_maximumEntries);
+                const EntryText entry = collectEntry(lines, isLink);
                 BookmarkNode *added = open.back()->appendChild(
                     std::make_unique<BookmarkNode>(isLink ? linkRecord(entry) : folderRecord(entry)));
                 if (!isLink)
@@ -139,34 +196,50 @@ public:
                 // A surplus end at the level where the read started does nothing.
                 if (open.size() > 1)
                     open.pop_back();
-                ++i;
+                lines.next();
                 continue;
             }
             entrySeen = entrySeen || trimmed.startsWith(u'#');
             if (!m_keep) {
-                ++i;
+                lines.next();
             } else if (!entrySeen) {
-                m_keep->prologue += m_lines[i] + CrLf;
-                ++i;
+                m_keep->prologue += lines.line() + CrLf;
+                lines.next();
             } else {
-                keepOtherLines(i, *open.back());
+                keepOtherLines(lines, *open.back());
             }
         }
+        // Whatever was read is dropped by the caller.
+        if (lines.firstTooLong() != 0)
+            return QStringLiteral("Line %1 of the hotlist is longer than %2 characters.")
+                .arg(lines.firstTooLong())
+                .arg(m_maximumLineLength);
         return QString();
     }
 
 private:
-    // The entry that begins at line `i`: its lines up to the next line that ends it. Advances `i` past it.
-    EntryText collectEntry(size_t &i, bool isLink)
+    // The entry that begins at the current line: its lines up to the next line that ends it. Leaves
+    // `lines` at that line.
+    EntryText collectEntry(LineCursor &lines, bool isLink)
     {
         EntryText entry;
-        size_t end = i + 1;
-        qsizetype length = m_lines[i].size();
-        for (; end < m_lines.size(); ++end) {
-            const QStringView trimmed = trimmedHotlistLine(m_lines[end]);
+        const LineCursor first = lines;
+        qsizetype length = lines.line().size();
+        qsizetype count = 1;
+        qsizetype end = lines.start() + lines.line().size();
+        bool crLfOnly = true;
+        for (;;) {
+            const bool crLf = lines.endsWithCrLf();
+            lines.next();
+            if (lines.atEnd())
+                break;
+            const QStringView trimmed = trimmedHotlistLine(lines.line());
             if (endsEntry(trimmed))
                 break;
-            length += CrLf.size() + m_lines[end].size();
+            crLfOnly = crLfOnly && crLf;
+            length += CrLf.size() + lines.line().size();
+            end = lines.start() + lines.line().size();
+            ++count;
             // A key that occurs twice keeps its last value.
             if (trimmed.startsWith(HotlistNameKey))
                 entry.name = trimmed.sliced(HotlistNameKey.size());
@@ -175,21 +248,27 @@ private:
             else if (isLink && trimmed.startsWith(HotlistUrlKey))
                 entry.link = trimmed.sliced(HotlistUrlKey.size());
         }
-        entry.block.reserve(length);
-        entry.block += m_lines[i];
-        for (size_t line = i + 1; line < end; ++line) {
-            entry.block += CrLf;
-            entry.block += m_lines[line];
+        // The block's lines joined by CR LF: as they stand when the file has CR LF between them.
+        if (crLfOnly) {
+            entry.block = m_text.sliced(first.start(), end - first.start()).toString();
+            return entry;
         }
-        i = end;
+        entry.block.reserve(length);
+        LineCursor line = first;
+        entry.block += line.line();
+        for (qsizetype taken = 1; taken < count; ++taken) {
+            line.next();
+            entry.block += CrLf;
+            entry.block += line.line();
+        }
         return entry;
     }
 
-    void keepOtherLines(size_t &i, const BookmarkNode &folder)
+    void keepOtherLines(LineCursor &lines, const BookmarkNode &folder)
     {
-        QString text = m_lines[i] + CrLf;
-        for (++i; i < m_lines.size() && !endsEntry(trimmedHotlistLine(m_lines[i])); ++i)
-            text += m_lines[i] + CrLf;
+        QString text = lines.line() + CrLf;
+        for (lines.next(); !lines.atEnd() && !endsEntry(trimmedHotlistLine(lines.line())); lines.next())
+            text += lines.line() + CrLf;
         m_keep->otherLines[&folder].push_back({ folder.childCount(), std::move(text) });
     }
 
@@ -212,15 +291,19 @@ private:
         return record;
     }
 
-    std::vector<QStringView> m_lines;
+    QStringView m_text;
     qint32 m_browserCode;
     HotlistDocument *m_keep;
+    qsizetype m_maximumLineLength;
+    qint64 m_maximumEntries;
+    qint64 m_entries = 0;
 };
 
-QString parseInto(QStringView text, BookmarkNode &staging, qint32 browserCode, HotlistDocument *keep)
+QString parseInto(QStringView text, BookmarkNode &staging, qint32 browserCode, HotlistDocument *keep,
+                  const OperaHotlistLimits &limits)
 {
     BookmarkNode read;
-    const QString error = HotlistParser(text, browserCode, keep).parse(keep ? keep->root : read);
+    const QString error = HotlistParser(text, browserCode, keep, limits).parse(keep ? keep->root : read);
     if (error.isEmpty() && !keep)
         staging.appendChildren(read.takeAllChildren());
     return error;
@@ -228,9 +311,15 @@ QString parseInto(QStringView text, BookmarkNode &staging, qint32 browserCode, H
 
 enum class MissingFile { IsAFailure, IsEmpty };
 
-QString readHotlistBytes(const QString &path, QByteArray &bytes, MissingFile missing)
+QString tooLargeReason(const OperaHotlistLimits &limits)
 {
-    ForeignFileRead file = readForeignFile(path, MaxHotlistFileSize);
+    return QStringLiteral("The hotlist is larger than %1.").arg(sizeInWords(limits.fileSize));
+}
+
+QString readHotlistBytes(const QString &path, QByteArray &bytes, MissingFile missing,
+                         const OperaHotlistLimits &limits)
+{
+    ForeignFileRead file = readForeignFile(path, limits.fileSize);
     bytes = std::move(file.bytes);
     switch (file.status) {
     case ForeignFileStatus::Ok:
@@ -240,9 +329,8 @@ QString readHotlistBytes(const QString &path, QByteArray &bytes, MissingFile mis
             return QString();
         break;
     case ForeignFileStatus::TooLarge:
-        return QStringLiteral("The file \"%1\" is larger than %2 MiB and is not read as a hotlist.")
-            .arg(nativePath(path))
-            .arg(MaxHotlistFileSize / (1024 * 1024));
+        return QStringLiteral("The file \"%1\" is larger than %2 and is not read as a hotlist.")
+            .arg(nativePath(path), sizeInWords(limits.fileSize));
     case ForeignFileStatus::Failed:
         break;
     }
@@ -302,19 +390,82 @@ void rewriteOrAddKey(QStringList &lines, QStringView key, const QString &value)
     lines.insert(at, HotlistKeyIndent + key + encodeHotlistValue(value));
 }
 
+using NodeSet = std::unordered_set<const BookmarkNode *>;
+
+// The longest line of an entry, as the reader splits it.
+qsizetype longestLine(QStringView entry)
+{
+    qsizetype longest = 0;
+    forEachHotlistLine(entry, [&longest](QStringView line) { longest = std::max(longest, line.size()); });
+    return longest;
+}
+
+// The size of text.toUtf8(), without making it: a surrogate pair takes 4 bytes, a lone surrogate the
+// 1 byte of the "?" that stands for it.
+qint64 utf8Size(QStringView text)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype length = text.size();
+    qint64 size = length;
+    bool surrogates = false;
+    const auto count = [&](char16_t c) {
+        size += (c >= 0x80) + (c >= 0x800);
+        surrogates |= (c & 0xF800) == 0xD800;
+    };
+    // Most text is ASCII: four units at a time while they are.
+    qsizetype i = 0;
+    for (; i + 4 <= length; i += 4) {
+        quint64 four;
+        std::memcpy(&four, units + i, sizeof four);
+        if ((four & 0xFF80FF80FF80FF80ULL) == 0)
+            continue;
+        for (qsizetype j = i; j < i + 4; ++j)
+            count(units[j]);
+    }
+    for (; i < length; ++i)
+        count(units[i]);
+    if (!surrogates)
+        return size;
+    // Each surrogate was counted as 3 bytes: a pair is 4, not 6, and a lone one 1.
+    for (qsizetype i = 0; i < length; ++i) {
+        if (!QChar::isSurrogate(units[i]))
+            continue;
+        size -= 2;
+        if (QChar::isHighSurrogate(units[i]) && i + 1 < length && QChar::isLowSurrogate(units[i + 1]))
+            ++i;
+    }
+    return size;
+}
+
 class HotlistWriter
 {
 public:
-    explicit HotlistWriter(const HotlistDocument *document = nullptr)
-        : m_document(document)
+    explicit HotlistWriter(const OperaHotlistLimits &limits, const HotlistDocument *document = nullptr)
+        : m_limits(limits)
+        , m_document(document)
     { }
+
+    // Counts the bytes without keeping them.
+    void countOnly() { m_counting = true; }
+    // The nodes written whatever their size (the entries of the file a merge keeps): `room` is what the
+    // file may grow by beyond them, in bytes and in entries.
+    void keepWhole(const NodeSet *kept, qint64 room, qint64 entryRoom)
+    {
+        m_kept = kept;
+        m_room = room;
+        m_entryRoom = entryRoom;
+    }
+    // Whether entries that do not fit are listed, and where.
+    void reportLeftOut(LeftOutEntries *leftOut) { m_leftOut = leftOut; }
 
     void writeHeader(QStringView prologue)
     {
         // A file of another program may begin with anything: it keeps that, after a header Opera knows.
         if (!trimmedHotlistLine(prologue).startsWith(HeaderStart))
-            m_out += HotlistHeader;
-        m_out += prologue;
+            append(HotlistHeader);
+        append(prologue);
+        if (!m_kept)
+            m_room = m_limits.fileSize - utf8Size(m_out);
     }
 
     // Everything below `root`, depth first, a "-" after each folder's entries.
@@ -326,20 +477,25 @@ public:
             writeOtherLines(top);
             if (top.next < top.folder->childCount()) {
                 const BookmarkNode &child = *top.folder->child(top.next++);
-                m_out += operaBlockToWrite(child.record);
-                m_out += CrLf;
+                const QString entry = operaBlockToWrite(child.record);
+                if (!admit(child, root, entry))
+                    continue;
+                append(entry);
+                append(CrLf);
                 if (child.record.IsCategory)
                     open.push_back(openFolder(child));
                 continue;
             }
             if (open.size() > 1) {
-                m_out += FolderEnd;
-                m_out += CrLf;
+                append(FolderEnd);
+                append(CrLf);
             }
             open.pop_back();
         }
     }
 
+    // What a counting writer counted: the file's size in bytes, once written in UTF-8.
+    qint64 size() const { return m_size; }
     const QString &text() const { return m_out; }
     QByteArray bytes() const { return m_out.toUtf8(); }
 
@@ -351,6 +507,56 @@ private:
         const std::vector<OtherLines> *other;
         size_t nextOther;
     };
+
+    void append(QStringView text)
+    {
+        if (m_counting)
+            m_size += utf8Size(text);
+        else
+            m_out += text;
+    }
+
+    // Whether the node's entry goes into the file: one of the file's own always does; any other only with
+    // lines the reader reads and within the room left, which keeps the folder end it needs as well.
+    bool admit(const BookmarkNode &node, const BookmarkNode &root, QStringView entry)
+    {
+        if (m_kept && m_kept->contains(&node))
+            return true;
+        // No line of an entry is longer than the entry.
+        if (entry.size() > m_limits.lineLength && longestLine(entry) > m_limits.lineLength) {
+            leaveOut(
+                node, root,
+                QStringLiteral("a line of it would be longer than the %1 characters a hotlist line holds")
+                    .arg(m_limits.lineLength));
+            return false;
+        }
+        if (m_entryRoom <= 0) {
+            leaveOut(node, root,
+                     QStringLiteral("the hotlist would hold more than %1 entries").arg(m_limits.entries));
+            return false;
+        }
+        if (m_room == Unlimited) {
+            --m_entryRoom;
+            return true;
+        }
+        const qint64 needed
+            = utf8Size(entry) + CrLf.size() + (node.record.IsCategory ? FolderEnd.size() + CrLf.size() : 0);
+        if (needed > m_room) {
+            leaveOut(
+                node, root,
+                QStringLiteral("the hotlist would be larger than %1").arg(sizeInWords(m_limits.fileSize)));
+            return false;
+        }
+        m_room -= needed;
+        --m_entryRoom;
+        return true;
+    }
+
+    void leaveOut(const BookmarkNode &node, const BookmarkNode &root, const QString &reason)
+    {
+        if (m_leftOut)
+            m_leftOut->push_back({ entryPathName(node, &root), reason });
+    }
 
     OpenFolder openFolder(const BookmarkNode &folder) const
     {
@@ -370,28 +576,38 @@ private:
             return;
         while (folder.nextOther < folder.other->size()
                && (*folder.other)[folder.nextOther].row <= folder.next)
-            m_out += (*folder.other)[folder.nextOther++].text;
+            append((*folder.other)[folder.nextOther++].text);
     }
 
+    OperaHotlistLimits m_limits;
     const HotlistDocument *m_document;
+    const NodeSet *m_kept = nullptr;
+    static constexpr qint64 Unlimited = std::numeric_limits<qint64>::max();
+    qint64 m_room = Unlimited;
+    qint64 m_entryRoom = m_limits.entries;
+    LeftOutEntries *m_leftOut = nullptr;
+    bool m_counting = false;
+    qint64 m_size = 0;
     QString m_out;
 };
 
 } // namespace
 
-QString parseOperaHotlist(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode)
+QString parseOperaHotlist(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode,
+                          const OperaHotlistLimits &limits)
 {
-    if (bytes.size() > MaxHotlistFileSize)
-        return QStringLiteral("The hotlist is larger than %1 MiB.").arg(MaxHotlistFileSize / (1024 * 1024));
-    return parseInto(decodeHotlistText(bytes), staging, browserCode, nullptr);
+    if (bytes.size() > limits.fileSize)
+        return tooLargeReason(limits);
+    return parseInto(decodeHotlistText(bytes), staging, browserCode, nullptr, limits);
 }
 
-QString readOperaHotlist(const QString &path, BookmarkNode &staging, qint32 browserCode)
+QString readOperaHotlist(const QString &path, BookmarkNode &staging, qint32 browserCode,
+                         const OperaHotlistLimits &limits)
 {
     QByteArray bytes;
-    if (QString error = readHotlistBytes(path, bytes, MissingFile::IsAFailure); !error.isEmpty())
+    if (QString error = readHotlistBytes(path, bytes, MissingFile::IsAFailure, limits); !error.isEmpty())
         return error;
-    if (QString error = parseOperaHotlist(bytes, staging, browserCode); !error.isEmpty())
+    if (QString error = parseOperaHotlist(bytes, staging, browserCode, limits); !error.isEmpty())
         return QStringLiteral("The hotlist \"%1\" cannot be read. %2").arg(nativePath(path), error);
     return QString();
 }
@@ -446,51 +662,99 @@ qsizetype fillMissingOperaBlocks(BookmarkNode &rootCategory)
     return changed;
 }
 
-QByteArray formatOperaHotlist(const BookmarkNode &rootCategory)
+QByteArray formatOperaHotlist(const BookmarkNode &rootCategory, LeftOutEntries *leftOut,
+                              const OperaHotlistLimits &limits)
 {
-    HotlistWriter writer;
+    HotlistWriter writer(limits);
+    writer.reportLeftOut(leftOut);
     writer.writeHeader({});
     writer.writeEntries(rootCategory);
     return writer.bytes();
 }
 
-QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCategory, QByteArray &merged)
+namespace {
+
+qint64 nodeCount(const BookmarkNode &root)
 {
-    if (present.size() > MaxHotlistFileSize)
-        return QStringLiteral("The hotlist is larger than %1 MiB.").arg(MaxHotlistFileSize / (1024 * 1024));
+    qint64 count = 0;
+    for (const BookmarkNode *node = root.firstChild(); node; node = node->nextInTreeOrder(&root))
+        ++count;
+    return count;
+}
+
+void collectNodes(const BookmarkNode &root, NodeSet &nodes)
+{
+    for (const BookmarkNode *node = root.firstChild(); node; node = node->nextInTreeOrder(&root))
+        nodes.insert(node);
+}
+
+} // namespace
+
+QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCategory, QByteArray &merged,
+                          LeftOutEntries *leftOut, const OperaHotlistLimits &limits)
+{
+    if (present.size() > limits.fileSize)
+        return tooLargeReason(limits);
     HotlistDocument document;
     BookmarkNode unused;
-    if (QString error = parseInto(decodeHotlistText(present), unused, 0, &document); !error.isEmpty())
+    if (QString error = parseInto(decodeHotlistText(present), unused, 0, &document, limits); !error.isEmpty())
         return error;
 
     // The tree's entries as the file would give them back once written, so they merge by the names a
     // later import compares.
-    HotlistWriter treeWriter;
+    HotlistWriter treeWriter(limits);
+    treeWriter.reportLeftOut(leftOut);
     treeWriter.writeEntries(rootCategory);
     BookmarkNode staging;
-    if (QString error = parseInto(treeWriter.text(), staging, 0, nullptr); !error.isEmpty())
+    if (QString error = parseInto(treeWriter.text(), staging, 0, nullptr, limits); !error.isEmpty())
         return error;
+
+    // The file's own entries are all written again; the tree's get the room they leave. Counted only
+    // when the file may come near its limit: written again, a byte of the file takes at most 4 (a
+    // Windows-1252 character in UTF-8 and its line's CR), a character of the tree at most 3.
+    NodeSet kept;
+    qint64 room = std::numeric_limits<qint64>::max();
+    qint64 entryRoom = room;
+    constexpr qint64 headerRoom = 1024;
+    if (4 * qint64(present.size()) + 3 * qint64(treeWriter.text().size()) + headerRoom > limits.fileSize
+        || nodeCount(document.root) + nodeCount(staging) > limits.entries) {
+        collectNodes(document.root, kept);
+        entryRoom = limits.entries - qint64(kept.size());
+        HotlistWriter counter(limits, &document);
+        counter.countOnly();
+        counter.keepWhole(&kept, 0, 0);
+        counter.writeHeader(document.prologue);
+        counter.writeEntries(document.root);
+        if (counter.size() > limits.fileSize)
+            return QStringLiteral("Written again, its own entries would make it larger than %1.")
+                .arg(sizeInWords(limits.fileSize));
+        room = limits.fileSize - counter.size();
+    }
     mergeInto(document.root, staging, OperaHotlistNameMatch);
 
-    HotlistWriter writer(&document);
+    HotlistWriter writer(limits, &document);
+    writer.keepWhole(&kept, room, entryRoom);
+    writer.reportLeftOut(leftOut);
     writer.writeHeader(document.prologue);
     writer.writeEntries(document.root);
     merged = writer.bytes();
     return QString();
 }
 
-QString writeOperaHotlist(const BookmarkNode &rootCategory, const QString &path, ExportMode mode)
+QString writeOperaHotlist(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
+                          LeftOutEntries *leftOut, const OperaHotlistLimits &limits)
 {
     QByteArray bytes;
     if (mode == ExportMode::Merge) {
         QByteArray present;
-        if (QString error = readHotlistBytes(path, present, MissingFile::IsEmpty); !error.isEmpty())
+        if (QString error = readHotlistBytes(path, present, MissingFile::IsEmpty, limits); !error.isEmpty())
             return error;
-        if (QString error = mergeOperaHotlist(present, rootCategory, bytes); !error.isEmpty())
+        if (QString error = mergeOperaHotlist(present, rootCategory, bytes, leftOut, limits);
+            !error.isEmpty())
             return QStringLiteral("The hotlist \"%1\" cannot be read, so it is left as it was. %2")
                 .arg(nativePath(path), error);
     } else {
-        bytes = formatOperaHotlist(rootCategory);
+        bytes = formatOperaHotlist(rootCategory, leftOut, limits);
     }
     return BookmarkFile::writeToFile(bytes, path);
 }

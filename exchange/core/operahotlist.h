@@ -2,6 +2,7 @@
 
 #include "exchange/core/exportmode.h"
 #include "exchange/core/stagingmerge.h"
+#include "exchange/core/storefile.h"
 #include "main/core/bookmarktree.h"
 
 #include <QByteArray>
@@ -18,11 +19,19 @@ namespace vellumite {
 // Names in a hotlist compare exactly, case included: merge a staging tree read from one with this.
 inline constexpr NameMatch OperaHotlistNameMatch = NameMatch::Exact;
 
-// What a reader accepts; larger files, longer lines and entries nested deeper than MaxStoreLevels are
-// refused with a message, so hostile input can neither exhaust memory nor the call stacks of the
-// tree's users.
-inline constexpr qsizetype MaxHotlistFileSize = qsizetype(64) * 1024 * 1024;
-inline constexpr qsizetype MaxHotlistLineLength = qsizetype(1024) * 1024;
+// What the reader accepts and so what the writer makes: larger files, longer lines, more entries and
+// entries nested deeper than MaxStoreLevels are refused with a message, so hostile input can neither exhaust
+// memory nor the call stacks of the tree's users. A line holds any text of the bookmark file, whose whole
+// file is no larger. The writer leaves out (and names) an entry with a longer line, or one that would make
+// the file larger or hold too many, so that everything it writes is read back.
+struct OperaHotlistLimits
+{
+    qint64 fileSize = MaximumStoreFileSize; // bytes
+    qsizetype lineLength = BookmarkFile::MaximumFileSize; // characters
+    qint64 entries = MaximumStoreEntries; // folders and links
+};
+inline constexpr qint64 MaxHotlistFileSize = OperaHotlistLimits {}.fileSize;
+inline constexpr qsizetype MaxHotlistLineLength = OperaHotlistLimits {}.lineLength;
 
 // Appends the file's folders and links as plain records to `staging`'s children: ImportSource Opera,
 // the entry's text in OperaBlock, bookmarks with the icon `browserCode`. Nothing is merged by name yet:
@@ -30,21 +39,28 @@ inline constexpr qsizetype MaxHotlistLineLength = qsizetype(1024) * 1024;
 // Windows-1252 when it is not valid UTF-8, so no character is lost; a line break inside a value (two
 // U+0002 characters) becomes CR LF. Returns "" on success or the failure's text; on failure `staging`
 // is left as it was. Touches no model, so it may run on a worker thread.
-QString readOperaHotlist(const QString &path, BookmarkNode &staging, qint32 browserCode);
+QString readOperaHotlist(const QString &path, BookmarkNode &staging, qint32 browserCode,
+                         const OperaHotlistLimits &limits = {});
 // The same over the file's bytes.
-QString parseOperaHotlist(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode);
+QString parseOperaHotlist(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode,
+                          const OperaHotlistLimits &limits = {});
 
 // Writes what lies below `rootCategory` (the root itself is not written), depth first, as a hotlist:
 // UTF-8 without a byte-order mark, every line ended by CR LF. Replace: the file is replaced by the tree.
 // Merge: the file keeps everything it held, in its order, with its own header, and each folder gets
 // the tree's entries it lacks after its own (a folder of the same name is shared, a link whose name
 // stands beside it is skipped). The file is written once, atomically: on any failure, also when the
-// present file cannot be read, it stays as it was. Returns "" or the failure's text.
-QString writeOperaHotlist(const BookmarkNode &rootCategory, const QString &path, ExportMode mode);
+// present file cannot be read, it stays as it was. Returns "" or the failure's text. The tree's entries
+// that the file cannot hold within `limits` are left out, with their folders' content, and listed in
+// `leftOut`; the file's own entries are always kept.
+QString writeOperaHotlist(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
+                          LeftOutEntries *leftOut = nullptr, const OperaHotlistLimits &limits = {});
 // The bytes of a replacing export.
-QByteArray formatOperaHotlist(const BookmarkNode &rootCategory);
+QByteArray formatOperaHotlist(const BookmarkNode &rootCategory, LeftOutEntries *leftOut = nullptr,
+                              const OperaHotlistLimits &limits = {});
 // The bytes of a merging export over the file's present bytes; "" or the failure's text.
-QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCategory, QByteArray &merged);
+QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCategory, QByteArray &merged,
+                          LeftOutEntries *leftOut = nullptr, const OperaHotlistLimits &limits = {});
 
 // The entry a node gets when it holds none: its name, link (bookmarks only) and comment on key lines of
 // their own.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,49 @@ QString shownPath(const QString &path)
 }
 
 } // namespace
+
+QString tooManyEntriesReason(qint64 maximum)
+{
+    return QStringLiteral("It holds more than %1 entries, more than the program's bookmark file can hold. "
+                          "Nothing was read from it.")
+        .arg(maximum);
+}
+
+QString entryPathName(const BookmarkNode &node, const BookmarkNode *root)
+{
+    QStringList names;
+    for (const BookmarkNode *at = &node; at && at != root && at->parent(); at = at->parent())
+        names.prepend(at->record.name());
+    return names.join(QStringLiteral(" > "));
+}
+
+QString quotedNameList(const QStringList &names)
+{
+    constexpr qsizetype shownNames = 10;
+    QStringList quoted;
+    for (const QString &name : names.first(std::min(names.size(), shownNames)))
+        quoted << u'"' + name + u'"';
+    QString list = quoted.join(QStringLiteral(", "));
+    if (names.size() > shownNames)
+        list += QStringLiteral(", and %1 more").arg(names.size() - shownNames);
+    return list;
+}
+
+QString leftOutMessage(const QString &path, const LeftOutEntries &entries)
+{
+    if (entries.empty())
+        return QString();
+    constexpr size_t shownEntries = 10;
+    QStringList shown;
+    for (size_t i = 0; i < std::min(entries.size(), shownEntries); ++i)
+        shown << u'"' + entries[i].name + QStringLiteral("\" (") + entries[i].reason + u')';
+    QString list = shown.join(QStringLiteral(", "));
+    if (entries.size() > shownEntries)
+        list += QStringLiteral(", and %1 more").arg(entries.size() - shownEntries);
+    return QStringLiteral("\"%1\" cannot hold every entry, so these were left out and everything else was "
+                          "written: %2.")
+        .arg(shownPath(path), list);
+}
 
 QString cannotOpenFileMessage(const QString &path, const QString &systemText)
 {

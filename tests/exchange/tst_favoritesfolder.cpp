@@ -260,6 +260,42 @@ private slots:
                  u"http://release/"_s);
     }
 
+    // Names a Windows program wrote in its code page: read as Windows-1252, each entry still reached by
+    // its own bytes (its link read, and deleted by the clear of a replacing export), and written back in
+    // UTF-8.
+    void namesThatAreNotUtf8()
+    {
+        Folder f;
+        const QByteArray top = QFile::encodeName(f.path());
+        const auto writeRaw = [](const QByteArray &path, const QByteArray &bytes) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const bool written
+                = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+            if (fd >= 0)
+                ::close(fd);
+            return written;
+        };
+        QVERIFY(writeRaw(top + "/caf\xE9-latin1.url", shortcut("http://caf\xE9.example/")));
+        QCOMPARE(::mkdir(QByteArray(top + "/R\xE9sum\xE9").constData(), 0777), 0);
+        QVERIFY(writeRaw(top + "/R\xE9sum\xE9/price \x80 5.url", shortcut("http://price.example/")));
+
+        BookmarkNode root(makeRootRecord());
+        QCOMPARE(readFavoritesFolder(f.path(), root, 0), QString());
+        const QString expected = u"[R\u00E9sum\u00E9 price \u20AC 5=http://price.example/] "
+                                 "caf\u00E9-latin1=http://caf\u00E9.example/"_s;
+        QCOMPARE(describe(root), expected);
+
+        QCOMPARE(write(root, f.path(), ExportMode::Replace), QString());
+        QCOMPARE(entriesOf(f.path()), QStringList({ u"R\u00E9sum\u00E9"_s, u"caf\u00E9-latin1.url"_s }));
+        QCOMPARE(entriesOf(f.file(u"R\u00E9sum\u00E9"_s)), QStringList { u"price \u20AC 5.url"_s });
+        QVERIFY(!QFile::exists(QFile::decodeName(top + "/caf\xE9-latin1.url")));
+        QCOMPARE(testfiles::readFile(f.file(u"caf\u00E9-latin1.url"_s)),
+                 internetShortcutText(u"http://caf\u00E9.example/"_s));
+        BookmarkNode back(makeRootRecord());
+        QCOMPARE(readFavoritesFolder(f.path(), back, 0), QString());
+        QCOMPARE(describe(back), expected);
+    }
+
     void mergesFoldersWithoutCase()
     {
         BookmarkNode target(makeRootRecord());

@@ -15,6 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint32 BrowserCode = 17;
+constexpr OperaHotlistLimits SmallLineLimits { MaxHotlistFileSize, 4096 };
 
 // "[F a<http://a/> b<>]": category F holding bookmarks a and b with their links.
 QString describe(const BookmarkNode &parent)
@@ -196,6 +197,32 @@ private slots:
         QCOMPARE(describe(staging), expected);
     }
 
+    // An entry's block holds its lines joined by CR LF, whatever ended them in the file, the empty line
+    // after an entry included.
+    void blocksJoinTheirLinesWithCrLf_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("block");
+        QTest::newRow("CR LF") << QByteArray("#URL\r\n\tNAME=a\r\n\tURL=u\r\n\r\n-\r\n")
+                               << u"#URL\r\n\tNAME=a\r\n\tURL=u\r\n"_s;
+        QTest::newRow("LF, CR and CR LF mixed")
+            << QByteArray("#URL\n\tNAME=a\r\tURL=u\r\n\n#URL\r\n") << u"#URL\r\n\tNAME=a\r\n\tURL=u\r\n"_s;
+        QTest::newRow("CR LF but the last line")
+            << QByteArray("#URL\r\n\tNAME=a\n\tURL=u") << u"#URL\r\n\tNAME=a\r\n\tURL=u"_s;
+        QTest::newRow("no line break at the end")
+            << QByteArray("#URL\r\n\tNAME=a\r\n\tURL=u") << u"#URL\r\n\tNAME=a\r\n\tURL=u"_s;
+        QTest::newRow("header alone") << QByteArray("#URL\r\n") << u"#URL"_s;
+    }
+    void blocksJoinTheirLinesWithCrLf()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, block);
+        BookmarkNode staging;
+        QCOMPARE(read(bytes, staging), QString());
+        QVERIFY(staging.childCount() >= 1);
+        QCOMPARE(staging.child(0)->record.OperaBlock, block);
+    }
+
     void encodedLineBreaksBecomeRecordLineBreaks()
     {
         BookmarkNode staging;
@@ -216,10 +243,11 @@ private slots:
         QTest::newRow("link below the deepest folder refused")
             << folder.repeated(MaxStoreLevels) + link << false;
         QTest::newRow("deep but closed again") << QByteArray(folder + "-\n").repeated(10000) << true;
+        // At a line length small enough to build; the pairing with the writer is tested at every limit.
         QTest::newRow("longest line accepted")
-            << QByteArray("#URL\nNAME=") + QByteArray(MaxHotlistLineLength - 5, 'x') << true;
+            << QByteArray("#URL\nNAME=") + QByteArray(SmallLineLimits.lineLength - 5, 'x') << true;
         QTest::newRow("longer line refused")
-            << QByteArray("#URL\nNAME=") + QByteArray(MaxHotlistLineLength - 4, 'x') << false;
+            << QByteArray("#URL\nNAME=") + QByteArray(SmallLineLimits.lineLength - 4, 'x') << false;
     }
 
     void limits()
@@ -228,7 +256,7 @@ private slots:
         QFETCH(bool, accepted);
         BookmarkNode staging;
         addBookmark(staging, u"kept"_s, QString());
-        const QString error = read(bytes, staging);
+        const QString error = parseOperaHotlist(bytes, staging, BrowserCode, SmallLineLimits);
         QCOMPARE(error.isEmpty(), accepted);
         if (!accepted)
             QCOMPARE(describe(staging), u"kept<>"_s); // a refused file adds nothing

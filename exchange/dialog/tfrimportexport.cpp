@@ -3,8 +3,8 @@
 #include "exchange/dialog/exchangeprogram.h"
 #include "exchange/dialog/storepictures.h"
 #include "main/core/browserdetection.h"
-#include "main/dialogs/balloonhint.h"
-#include "main/window/screenfit.h"
+#include "main/widgets/balloonhint.h"
+#include "main/widgets/screenfit.h"
 #include "platform/productversion.h"
 #include "platform/widgets/closebuttononly.h"
 

@@ -9,9 +9,9 @@
 #include "main/tree/bookmarktreeview.h"
 #include "main/tree/imagelist.h"
 #include "main/tree/sortglyphheaderview.h"
-#include "main/window/screenfit.h"
+#include "main/widgets/screenfit.h"
+#include "main/widgets/windowfont.h"
 #include "main/window/tform1.h"
-#include "main/window/windowfont.h"
 #include "platform/messageservice.h"
 
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "main/linkcheck/linkcheckhost.h"
+#include "main/window/linkcheckhost.h"
 
 #include "main/linkcheck/checklinksmenu.h"
 #include "main/tree/bookmarkmodel.h"

@@ -6,8 +6,6 @@
 #include "main/core/openlink.h"
 #include "main/dialogs/tfraddbookmark.h"
 #include "main/linkcheck/checklinksmenu.h"
-#include "main/linkcheck/linkcheckhost.h"
-#include "main/menus/helpmenu.h"
 #include "main/menus/openwithmenu.h"
 #include "main/menus/popupbelowcontrol.h"
 #include "main/options/tfroptions.h"
@@ -17,8 +15,10 @@
 #include "main/tree/modeltreeeditor.h"
 #include "main/tree/treecounter.h"
 #include "main/tree/treeeditcommands.h"
+#include "main/widgets/windowfont.h"
+#include "main/window/helpmenu.h"
+#include "main/window/linkcheckhost.h"
 #include "main/window/statusbar.h"
-#include "main/window/windowfont.h"
 #include "platform/platformservices.h"
 
 #include <QFrame>

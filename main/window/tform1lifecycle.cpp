@@ -9,10 +9,10 @@
 #include "main/tree/bookmarktreeview.h"
 #include "main/tree/imagelist.h"
 #include "main/tree/treecounter.h"
-#include "main/window/screenfit.h"
+#include "main/widgets/screenfit.h"
+#include "main/widgets/workerblock.h"
 #include "main/window/statusbar.h"
 #include "main/window/tform1.h"
-#include "main/window/workerblock.h"
 #include "platform/platformservices.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "controls/RzBmpBtn.h"
 #include "main/dialogs/tfabout.h"
-#include "main/menus/helpmenu.h"
+#include "main/window/helpmenu.h"
 #include "main/window/tform1.h"
 #include "platform/fakes/fakeprogramlauncher.h"
 #include "platform/fakes/fakeservices.h"

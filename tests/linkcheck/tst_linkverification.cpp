@@ -1,6 +1,6 @@
 #include "main/core/linkverification.h"
-#include "main/linkcheck/linkcheckhost.h"
 #include "main/tree/bookmarkmodel.h"
+#include "main/window/linkcheckhost.h"
 #include "platform/fakes/fakeurltester.h"
 
 #include <QSignalSpy>

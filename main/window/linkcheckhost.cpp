@@ -26,8 +26,8 @@ void TForm1LinkCheckHost::allLinkStatesChanged()
 
 void TForm1LinkCheckHost::verificationMenuChanged(VerificationMenuState state)
 {
-    if (m_form.PopupMenuCheck)
-        m_form.PopupMenuCheck->setState(state);
+    if (m_form.PopupMenuCheck())
+        m_form.PopupMenuCheck()->setState(state);
 }
 
 bool TForm1LinkCheckHost::isTreeBusy() const

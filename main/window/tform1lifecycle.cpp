@@ -66,7 +66,7 @@ void TForm1::FormCreate(PlatformServices &services, ProgramFolder folder)
     createExchangeCommands();
     applyStartupSettings(m_lifecycle->readSettings(currentScreenLayout()));
     m_installedBrowsers = detectBrowsers(m_browserPaths, *services.systemLookup, *services.productVersions);
-    updateOpenWithMenu(Openwith1, m_installedBrowsers);
+    updateOpenWithMenu(m_openwith1, m_installedBrowsers);
     AddRootBookmark();
     m_lifecycle->reportUnreadableSettings();
 }
@@ -189,8 +189,8 @@ bool TForm1::closeSteps(ProgramLifecycle::ExitKind kind)
     }
 
     // A store step of the exchange dialog may still run on a pool thread; it ends before the tree is saved.
-    if (frImportExport)
-        frImportExport->waitForRunningStep();
+    if (m_frImportExport)
+        m_frImportExport->waitForRunningStep();
     // The tree is turned into bytes here; the worker only writes them, so it never touches the tree.
     storeViewStateInNodes();
     const QByteArray bytes = BookmarkFile::save(m_tree);

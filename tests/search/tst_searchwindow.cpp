@@ -125,7 +125,7 @@ private slots:
         Window::find(search, radios[mode], text);
         QCOMPARE(Window::rows(search), rows);
         QCOMPARE(search.LbSelected->text(), total);
-        QCOMPARE(w.form.ToolBarSearch->Tag(), mode);
+        QCOMPARE(w.form.ToolBarSearch()->Tag(), mode);
     }
 
     void blankTextDoesNothing()
@@ -368,10 +368,10 @@ private slots:
     {
         Window w;
         w.form.show();
-        w.form.ToolBarSearch->SetTag(int(SearchMode::Dublicates));
+        w.form.ToolBarSearch()->SetTag(int(SearchMode::Dublicates));
         bool checked = false;
         QTimer::singleShot(0, [&] {
-            TfrSearch *search = w.form.frSearch;
+            TfrSearch *search = w.form.frSearch();
             QVERIFY(search);
             checked = search->RbDublicates->isChecked() && !search->EdSearch->isEnabled()
                 && search->BtnFind->isEnabled();
@@ -381,15 +381,15 @@ private slots:
         QTimer watchdog;
         watchdog.setSingleShot(true);
         connect(&watchdog, &QTimer::timeout, [&] {
-            if (w.form.frSearch)
-                w.form.frSearch->reject();
+            if (w.form.frSearch())
+                w.form.frSearch()->reject();
         });
         watchdog.start(5000);
-        w.form.ToolBarSearch->Click();
+        w.form.ToolBarSearch()->Click();
         QVERIFY(watchdog.isActive());
         QVERIFY(checked);
-        QVERIFY(!w.form.frSearch);
-        QCOMPARE(w.form.ToolBarSearch->Tag(), int(SearchMode::Dublicates));
+        QVERIFY(!w.form.frSearch());
+        QCOMPARE(w.form.ToolBarSearch()->Tag(), int(SearchMode::Dublicates));
     }
 
     void ctrlFOpensTheWindow()
@@ -399,9 +399,9 @@ private slots:
         bool opened = false;
         QTimer closeSearch;
         connect(&closeSearch, &QTimer::timeout, [&] {
-            if (w.form.frSearch) {
+            if (w.form.frSearch()) {
                 opened = true;
-                w.form.frSearch->reject();
+                w.form.frSearch()->reject();
             }
         });
         closeSearch.start(0);

@@ -198,9 +198,11 @@ bool TForm1::closeSteps(ProgramLifecycle::ExitKind kind)
     const bool busyBefore = isTreeBusy();
     setTreeBusy(true);
     // The folder stays open while the block runs: the window waits for it.
-    const QString failure = runWorkerBlock([bytes, folder = m_folder.fd(), shown = bookmarkFilePath()] {
-        return BookmarkFile::writeToFileAt(bytes, folder, BookmarkFileName, shown);
-    });
+    const QString failure = runWorkerBlock(
+        [bytes, folder = m_folder.fd(), shown = bookmarkFilePath()] {
+            return BookmarkFile::writeToFileAt(bytes, folder, BookmarkFileName, shown);
+        },
+        InputWhileWaiting::Held);
     setTreeBusy(busyBefore);
     return m_lifecycle->finishExit(failure);
 }

@@ -3,7 +3,7 @@
 
 #include "main/options/tfroptions.h"
 #include "main/window/tform1.h"
-#include "platform/platformservices.h"
+#include "platform/widgets/desktopservices.h"
 #include "platform/widgets/windowactivation.h"
 
 #include <QApplication>

@@ -64,7 +64,7 @@ void BM_ImportHotlistThroughRun(benchmark::State &state)
     qint64 runMillis = 0;
     for (auto _ : state) {
         QTimer::singleShot(0, &form, [&] {
-            TfrImportExport *dialog = form.frImportExport;
+            TfrImportExport *dialog = form.frImportExport();
             dialog->VTSync1->topLevelItem(0)->setCheckState(0, Qt::Checked);
             dialog->cbMergeBookmarks->setChecked(false);
             QElapsedTimer sinceTick;
@@ -103,7 +103,7 @@ void BM_MergingImportIntoOpenFolders(benchmark::State &state)
     form.show();
     const auto import = [&form](bool merge) {
         QTimer::singleShot(0, &form, [&form, merge] {
-            TfrImportExport *dialog = form.frImportExport;
+            TfrImportExport *dialog = form.frImportExport();
             dialog->VTSync1->topLevelItem(0)->setCheckState(0, Qt::Checked);
             dialog->cbMergeBookmarks->setChecked(merge);
             dialog->btImportExportClick();

@@ -3,16 +3,15 @@
 #include "exchange/dialog/exchangeprogram.h"
 #include "exchange/dialog/storepictures.h"
 #include "main/core/browserdetection.h"
-#include "main/dialogs/balloonhint.h"
-#include "main/window/screenfit.h"
+#include "main/widgets/balloonhint.h"
+#include "main/widgets/screenfit.h"
+#include "main/widgets/workerblock.h"
 #include "platform/productversion.h"
 #include "platform/widgets/closebuttononly.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -331,17 +330,11 @@ ExchangeTarget &TfrImportExport::target()
 
 StepResult TfrImportExport::runBlock(const std::function<StepResult()> &step)
 {
-    QFutureWatcher<StepResult> watcher;
-    QEventLoop loop;
-    connect(&watcher, &QFutureWatcher<StepResult>::finished, &loop, &QEventLoop::quit);
     m_step = QtConcurrent::run(step);
-    watcher.setFuture(m_step);
     // User input is dispatched, not held back: held back, a close request or an Escape pressed now would
     // close the dialog as soon as the run ends. The locked dialog refuses them, and the other windows
     // are blocked by the modal dialog.
-    if (!watcher.isFinished())
-        loop.exec();
-    const StepResult result = m_step.result();
+    const StepResult result = waitForWorker(m_step, InputWhileWaiting::Dispatched);
     m_step = {};
     return result;
 }

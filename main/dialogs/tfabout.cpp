@@ -2,8 +2,8 @@
 
 #include "main/menus/support.h"
 #include "main/tree/imagelist.h"
-#include "main/window/screenfit.h"
-#include "main/window/windowfont.h"
+#include "main/widgets/screenfit.h"
+#include "main/widgets/windowfont.h"
 #include "platform/widgets/closebuttononly.h"
 
 #include <QLabel>

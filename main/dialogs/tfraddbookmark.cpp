@@ -3,10 +3,10 @@
 #include "exchange/core/operaentry.h"
 #include "main/core/bookmarkedit.h"
 #include "main/core/linebreaks.h"
-#include "main/dialogs/balloonhint.h"
-#include "main/dialogs/storedtextfield.h"
-#include "main/window/screenfit.h"
-#include "main/window/windowfont.h"
+#include "main/widgets/balloonhint.h"
+#include "main/widgets/screenfit.h"
+#include "main/widgets/storedtextfield.h"
+#include "main/widgets/windowfont.h"
 #include "platform/widgets/closebuttononly.h"
 
 #include <QComboBox>

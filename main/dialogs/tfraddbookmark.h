@@ -1,7 +1,7 @@
 #pragma once
 
 #include "main/core/bookmarktree.h"
-#include "main/dialogs/bookmarktreeeditor.h"
+#include "main/tree/bookmarktreeeditor.h"
 
 #include <QDialog>
 #include <QPointer>

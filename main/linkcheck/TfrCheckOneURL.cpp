@@ -2,7 +2,7 @@
 
 #include "controls/RzBckgnd.h"
 #include "main/core/linkverification.h"
-#include "main/window/screenfit.h"
+#include "main/widgets/screenfit.h"
 
 #include <QPointer>
 #include <QProgressBar>

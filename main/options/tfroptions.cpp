@@ -2,16 +2,19 @@
 
 #include "base/atomicfile.h"
 #include "base/inifile.h"
+#include "base/programfolder.h"
+#include "main/core/bookmarktree.h"
+#include "main/core/browserdetection.h"
 #include "main/core/pagecapture.h"
 #include "main/core/programsettings.h"
 #include "main/dialogs/tfraddbookmark.h"
 #include "main/options/hotkeyfield.h"
 #include "main/options/modalwindowwait.h"
+#include "main/options/optionshost.h"
 #include "main/tree/bookmarkmodel.h"
 #include "main/tree/imagelist.h"
-#include "main/window/screenfit.h"
-#include "main/window/tform1.h"
-#include "main/window/windowfont.h"
+#include "main/widgets/screenfit.h"
+#include "main/widgets/windowfont.h"
 #include "platform/platformservices.h"
 #include "platform/widgets/closebuttononly.h"
 #include "platform/widgets/windowactivation.h"
@@ -132,8 +135,8 @@ bool mainWindowClosed(const QWidget &window)
 
 } // namespace
 
-TfrOptions::TfrOptions(TForm1 &form, PlatformServices &services)
-    : QDialog(&form)
+TfrOptions::TfrOptions(OptionsHost &form, PlatformServices &services)
+    : QDialog(&form.mainWindow())
     , m_form(form)
     , m_services(services)
     , m_captureWait(new ModalWindowWait(this))
@@ -374,7 +377,7 @@ void TfrOptions::HotKeyManager1HotKeyPressed(HotKeyValue, quint16 index)
 
 bool TfrOptions::captureAllowed() const
 {
-    return !m_form.isTreeBusy() && !mainWindowClosed(m_form);
+    return !m_form.isTreeBusy() && !mainWindowClosed(m_form.mainWindow());
 }
 
 void TfrOptions::showCapturedPage(const CapturedPage &page)
@@ -390,7 +393,7 @@ void TfrOptions::showCapturedPage(const CapturedPage &page)
     // A dialog left open by an earlier add keeps its focus where the user left it: the new page's
     // title is where typing goes.
     dialog->DescrEdit->setFocus(Qt::OtherFocusReason);
-    bringToFrontAbove(dialog, &m_form);
+    bringToFrontAbove(dialog, &m_form.mainWindow());
 }
 
 } // namespace vellumite

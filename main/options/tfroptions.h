@@ -14,7 +14,7 @@ namespace vellumite {
 
 class HotKeyField;
 class ModalWindowWait;
-class TForm1;
+class OptionsHost;
 struct CapturedPage;
 struct PlatformServices;
 
@@ -27,7 +27,7 @@ class TfrOptions final : public QDialog
 
 public:
     // FormCreate: reads and registers the hot key, fills the fields and the browser list.
-    TfrOptions(TForm1 &form, PlatformServices &services);
+    TfrOptions(OptionsHost &form, PlatformServices &services);
     ~TfrOptions() override;
 
     void IEbutFavClick();
@@ -68,7 +68,7 @@ private:
     bool captureAllowed() const;
     void showCapturedPage(const CapturedPage &page);
 
-    TForm1 &m_form;
+    OptionsHost &m_form;
     PlatformServices &m_services;
     ModalWindowWait *m_captureWait;
 };

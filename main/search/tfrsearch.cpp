@@ -3,15 +3,15 @@
 #include "controls/RzBckgnd.h"
 #include "controls/RzBmpBtn.h"
 #include "main/search/gridlinedelegate.h"
+#include "main/search/searchhost.h"
 #include "main/search/searchresultmodel.h"
 #include "main/search/springheader.h"
 #include "main/tree/bookmarkmodel.h"
 #include "main/tree/bookmarktreeview.h"
 #include "main/tree/imagelist.h"
 #include "main/tree/sortglyphheaderview.h"
-#include "main/window/screenfit.h"
-#include "main/window/tform1.h"
-#include "main/window/windowfont.h"
+#include "main/widgets/screenfit.h"
+#include "main/widgets/windowfont.h"
 #include "platform/messageservice.h"
 
 #include <QGroupBox>
@@ -37,7 +37,7 @@ const QString DisabledFieldColour = QStringLiteral("QLineEdit { background: #F3F
 
 } // namespace
 
-TfrSearch::TfrSearch(TForm1 &form, MessageService &messages, QWidget *parent)
+TfrSearch::TfrSearch(SearchHost &form, MessageService &messages, QWidget *parent)
     : QDialog(parent)
     , m_form(form)
     , m_messages(messages)
@@ -204,12 +204,12 @@ TRzBmpButton *TfrSearch::createButton(const QString &name, const QString &captio
 
 SearchMode TfrSearch::mode() const
 {
-    return static_cast<SearchMode>(m_form.ToolBarSearch->Tag());
+    return m_form.searchMode();
 }
 
 void TfrSearch::setMode(SearchMode mode)
 {
-    m_form.ToolBarSearch->SetTag(static_cast<int>(mode));
+    m_form.setSearchMode(mode);
 }
 
 // The window opens on the mode "Find" runs, the one last chosen in this run.

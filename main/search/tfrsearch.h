@@ -14,7 +14,7 @@ namespace vellumite {
 
 class MessageService;
 class SearchResultModel;
-class TForm1;
+class SearchHost;
 class TRzBackground;
 class TRzBmpButton;
 
@@ -25,7 +25,7 @@ class TfrSearch : public QDialog
     Q_OBJECT
 
 public:
-    TfrSearch(TForm1 &form, MessageService &messages, QWidget *parent = nullptr);
+    TfrSearch(SearchHost &form, MessageService &messages, QWidget *parent = nullptr);
     ~TfrSearch() override;
 
     QLabel *lbSearch = nullptr;
@@ -74,7 +74,7 @@ private:
     std::vector<BookmarkNode *> selectedBookmarks() const;
     void VTDublSelectionChanged();
 
-    TForm1 &m_form;
+    SearchHost &m_form;
     MessageService &m_messages;
     SearchResultModel *m_results = nullptr;
     int m_sortColumn = -1;

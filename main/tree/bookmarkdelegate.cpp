@@ -2,12 +2,12 @@
 
 #include "main/core/bookmarksort.h"
 #include "main/core/displaytext.h"
-#include "main/dialogs/storedtextfield.h"
 #include "main/tree/bookmarkmodel.h"
 #include "main/tree/celltooltip.h"
 #include "main/tree/colours.h"
 #include "main/tree/imagelist.h"
 #include "main/tree/treepainting.h"
+#include "main/widgets/storedtextfield.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "main/tree/bookmarkmodel.h"
 #include "main/tree/colours.h"
 #include "main/tree/treepainting.h"
-#include "main/window/windowfont.h"
+#include "main/widgets/windowfont.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

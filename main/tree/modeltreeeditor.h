@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/dialogs/bookmarktreeeditor.h"
+#include "main/tree/bookmarktreeeditor.h"
 
 #include <functional>
 

@@ -6,8 +6,6 @@
 #include "main/core/openlink.h"
 #include "main/dialogs/tfraddbookmark.h"
 #include "main/linkcheck/checklinksmenu.h"
-#include "main/linkcheck/linkcheckhost.h"
-#include "main/menus/helpmenu.h"
 #include "main/menus/openwithmenu.h"
 #include "main/menus/popupbelowcontrol.h"
 #include "main/options/tfroptions.h"
@@ -17,8 +15,10 @@
 #include "main/tree/modeltreeeditor.h"
 #include "main/tree/treecounter.h"
 #include "main/tree/treeeditcommands.h"
+#include "main/widgets/windowfont.h"
+#include "main/window/helpmenu.h"
+#include "main/window/linkcheckhost.h"
 #include "main/window/statusbar.h"
-#include "main/window/windowfont.h"
 #include "platform/platformservices.h"
 
 #include <QFrame>
@@ -87,20 +87,21 @@ void TForm1::createLayout()
     layout->addWidget(m_banner);
 
     // Bitmap buttons over the banner; their pictures are sized to the button, with olive transparent.
-    ToolBarImport = createToolBarButton(QStringLiteral("ToolBarImport"), QStringLiteral("import"), 4,
-                                        QStringLiteral("Import bookmarks"));
-    ToolBarExport = createToolBarButton(QStringLiteral("ToolBarExport"), QStringLiteral("export"), 88,
-                                        QStringLiteral("Export bookmarks"));
-    ToolBarSearch = createToolBarButton(QStringLiteral("ToolBarSearch"), QStringLiteral("search"), 172,
-                                        QStringLiteral("Search"));
-    btCheckURL = createToolBarButton(QStringLiteral("btCheckURL"), QStringLiteral("checklinks"), 257,
-                                     QStringLiteral("Check links"));
-    ToolBarOptions = createToolBarButton(QStringLiteral("ToolBarOptions"), QStringLiteral("options"), 341,
-                                         QStringLiteral("Options"));
-    btHelp
+    m_toolBarImport = createToolBarButton(QStringLiteral("ToolBarImport"), QStringLiteral("import"), 4,
+                                          QStringLiteral("Import bookmarks"));
+    m_toolBarExport = createToolBarButton(QStringLiteral("ToolBarExport"), QStringLiteral("export"), 88,
+                                          QStringLiteral("Export bookmarks"));
+    m_toolBarSearch = createToolBarButton(QStringLiteral("ToolBarSearch"), QStringLiteral("search"), 172,
+                                          QStringLiteral("Search"));
+    m_btCheckURL = createToolBarButton(QStringLiteral("btCheckURL"), QStringLiteral("checklinks"), 257,
+                                       QStringLiteral("Check links"));
+    m_toolBarOptions = createToolBarButton(QStringLiteral("ToolBarOptions"), QStringLiteral("options"), 341,
+                                           QStringLiteral("Options"));
+    m_btHelp
         = createToolBarButton(QStringLiteral("btHelp"), QStringLiteral("help"), 426, QStringLiteral("Help"));
-    ToolBarImport->SetShowFocus(false);
-    for (TRzBmpButton *button : { ToolBarExport, ToolBarSearch, btCheckURL, ToolBarOptions, btHelp })
+    m_toolBarImport->SetShowFocus(false);
+    for (TRzBmpButton *button :
+         { m_toolBarExport, m_toolBarSearch, m_btCheckURL, m_toolBarOptions, m_btHelp })
         button->SetShowDownPattern(false);
 
     auto *bevel = new QFrame(client);
@@ -157,8 +158,8 @@ void TForm1::createHelpMenu()
                               { m_folder.shownPath(), programProductVersion(),
                                 [this] { return m_browserPaths.DefaultBrowser.Caption; } },
                               this);
-    connect(btHelp, &TRzBmpButton::clicked, this, &TForm1::btHelpClick);
-    connect(ToolBarOptions, &TRzBmpButton::clicked, this, &TForm1::ToolBarOptionsClick);
+    connect(m_btHelp, &TRzBmpButton::clicked, this, &TForm1::btHelpClick);
+    connect(m_toolBarOptions, &TRzBmpButton::clicked, this, &TForm1::ToolBarOptionsClick);
 }
 
 void TForm1::ToolBarOptionsClick()
@@ -169,7 +170,7 @@ void TForm1::ToolBarOptionsClick()
 
 void TForm1::btHelpClick()
 {
-    PopupBelowControl(btHelp, m_helpMenu->PopupMenuHelp);
+    PopupBelowControl(m_btHelp, m_helpMenu->PopupMenuHelp);
 }
 
 void TForm1::Contents1Click()
@@ -182,7 +183,7 @@ void TForm1::createOpenWithCommands()
 {
     // The items of the browsers found show once FormCreate has detected them. The tree's context menu
     // takes the submenu as its first item.
-    Openwith1 = createOpenWithMenu(this, {}, [this](BrowserCode code) { OpenWithClick(code); });
+    m_openwith1 = createOpenWithMenu(this, {}, [this](BrowserCode code) { OpenWithClick(code); });
 
     // Enter comes from the tree itself (openRequested), with the keys it counts as Enter.
     connect(m_vt, &QAbstractItemView::doubleClicked, this, &TForm1::VTDblClick);
@@ -273,13 +274,13 @@ namespace vellumite {
 // The verification needs the tester of the services, so it exists from FormCreate on.
 void TForm1::createLinkChecks()
 {
-    PopupMenuCheck = new CheckLinksMenu(ImageList::instance(), this);
-    connect(PopupMenuCheck->Checkall1, &QAction::triggered, this, &TForm1::Checkall1Click);
-    connect(PopupMenuCheck->Check1, &QAction::triggered, this, &TForm1::Check1Click);
-    connect(PopupMenuCheck->StopVerified, &QAction::triggered, this, &TForm1::StopVerifiedClick);
-    connect(PopupMenuCheck->Deleteallbrokenlinks1, &QAction::triggered, this,
+    m_popupMenuCheck = new CheckLinksMenu(ImageList::instance(), this);
+    connect(m_popupMenuCheck->Checkall1, &QAction::triggered, this, &TForm1::Checkall1Click);
+    connect(m_popupMenuCheck->Check1, &QAction::triggered, this, &TForm1::Check1Click);
+    connect(m_popupMenuCheck->StopVerified, &QAction::triggered, this, &TForm1::StopVerifiedClick);
+    connect(m_popupMenuCheck->Deleteallbrokenlinks1, &QAction::triggered, this,
             &TForm1::Deleteallbrokenlinks1Click);
-    connect(btCheckURL, &TRzBmpButton::clicked, this, &TForm1::btCheckURLClick);
+    connect(m_btCheckURL, &TRzBmpButton::clicked, this, &TForm1::btCheckURLClick);
     m_linkCheckHost = std::make_unique<TForm1LinkCheckHost>(*this);
     m_linkChecks = std::make_unique<LinkVerification>(m_tree, *m_services->urlTester, *m_linkCheckHost);
     watchBookmarkModel(*m_linkChecks, *m_model);
@@ -287,7 +288,7 @@ void TForm1::createLinkChecks()
 
 void TForm1::btCheckURLClick()
 {
-    PopupBelowControl(btCheckURL, PopupMenuCheck);
+    PopupBelowControl(m_btCheckURL, m_popupMenuCheck);
 }
 
 void TForm1::Checkall1Click()

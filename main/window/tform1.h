@@ -5,6 +5,8 @@
 #include "main/core/browserdetection.h"
 #include "main/core/programlifecycle.h"
 #include "main/core/programsettings.h"
+#include "main/options/optionshost.h"
+#include "main/search/searchhost.h"
 #include "main/tree/bookmarktreeview.h"
 
 #include <QMainWindow>
@@ -38,8 +40,9 @@ class LinkVerification;
 class TForm1LinkCheckHost;
 class TreeCounter;
 
-// The main window: the banner with the toolbar, the bookmark tree `VT` and the status bar.
-class TForm1 : public QMainWindow
+// The main window: the banner with the toolbar, the bookmark tree `VT` and the status bar. The search
+// and options windows see it through their hosts' interfaces.
+class TForm1 : public QMainWindow, public SearchHost, public OptionsHost
 {
     Q_OBJECT
 
@@ -50,24 +53,25 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    BookmarkTree &tree() { return m_tree; }
-    BookmarkModel *model() const { return m_model; }
-    BookmarkTreeView *VT() const { return m_vt; }
+    BookmarkTree &tree() override { return m_tree; }
+    BookmarkModel *model() const override { return m_model; }
+    BookmarkTreeView *VT() const override { return m_vt; }
     StatusBar *StatusBar1() const { return m_statusBar; }
+    QWidget &mainWindow() override { return *this; }
 
-    TRzBmpButton *ToolBarImport = nullptr;
-    TRzBmpButton *ToolBarExport = nullptr;
-    TRzBmpButton *ToolBarSearch = nullptr;
-    TRzBmpButton *btCheckURL = nullptr;
-    TRzBmpButton *ToolBarOptions = nullptr;
-    TRzBmpButton *btHelp = nullptr;
+    TRzBmpButton *ToolBarImport() const { return m_toolBarImport; }
+    TRzBmpButton *ToolBarExport() const { return m_toolBarExport; }
+    TRzBmpButton *ToolBarSearch() const { return m_toolBarSearch; }
+    TRzBmpButton *btCheckURL() const { return m_btCheckURL; }
+    TRzBmpButton *ToolBarOptions() const { return m_toolBarOptions; }
+    TRzBmpButton *btHelp() const { return m_btHelp; }
 
     // The toolbar's Import and Export: the exchange dialog in its mode, modal. An import has changed the
     // tree once it closes; the tree is saved when the program closes.
     void ToolBarImportClick();
     void ToolBarExportClick();
     // The exchange dialog while it is open, else nullptr.
-    TfrImportExport *frImportExport = nullptr;
+    TfrImportExport *frImportExport() const { return m_frImportExport; }
     MessageService &messages() const;
 
     // The help button's menu: help file, support mail, web page and about box.
@@ -77,8 +81,8 @@ public:
     void Contents1Click();
 
     // The tree's context menu and its "Open with" submenu.
-    QMenu *PopupMenu = nullptr;
-    QMenu *Openwith1 = nullptr;
+    QMenu *PopupMenu() const;
+    QMenu *Openwith1() const { return m_openwith1; }
 
     // Start-up in its fixed order: the settings, the browser detection, the bookmark file. Failures are
     // shown by the application's error display and end the remaining steps; the window runs on.
@@ -94,15 +98,15 @@ public:
     bool isTerminated() const { return m_terminated; }
     // "Categories: " and "Links: " in the status bar, counted now. Every change of the tree's size
     // also has them counted once control returns to the event loop.
-    void UpdateTreeCounts();
+    void UpdateTreeCounts() override;
     // As messages show it.
     QString bookmarkFilePath() const;
     // The folder of the bookmark and settings files, open for the whole run.
-    const ProgramFolder &folder() const { return m_folder; }
+    const ProgramFolder &folder() const override { return m_folder; }
     QString programFolder() const { return m_folder.shownPath(); }
 
     // Where the browsers and stores are, and which browser opens bookmarks (DefaultBrowser.Tag).
-    BrowserPaths &browserPaths() { return m_browserPaths; }
+    BrowserPaths &browserPaths() override { return m_browserPaths; }
     const InstalledBrowsers &installedBrowsers() const { return m_installedBrowsers; }
     // Opens the focused bookmark with the open-with browser (double click or Enter in the tree).
     void VTDblClick();
@@ -116,7 +120,7 @@ public:
 
     // Prepares the add dialog for `kind` and shows it modeless; returns it so that a capture or a drop
     // can fill DescrEdit and LinkEdit (nullptr while the tree is busy).
-    TfrAddBookmark *AddBookmarkCategory(AddKind kind);
+    TfrAddBookmark *AddBookmarkCategory(AddKind kind) override;
     // A link dropped from another program onto `category`: with a link and a title it becomes the
     // category's last bookmark at once, selected and focused; otherwise the add dialog opens with what
     // was found. Refused while the tree is busy.
@@ -152,7 +156,7 @@ public:
     void Checkurl1Click();
 
     // Link verification: the "Check links" button drops down PopupMenuCheck with the whole-tree commands.
-    CheckLinksMenu *PopupMenuCheck = nullptr;
+    CheckLinksMenu *PopupMenuCheck() const { return m_popupMenuCheck; }
     LinkVerification *linkChecks() const { return m_linkChecks.get(); }
     void btCheckURLClick();
     void Checkall1Click();
@@ -162,7 +166,7 @@ public:
     void showLinkCheckFailure(const QString &message) const { showFailure(message); }
 
     // True while a worker block (the save at exit) owns the tree: nothing else may read or change it.
-    bool isTreeBusy() const { return m_treeBusy; }
+    bool isTreeBusy() const override { return m_treeBusy; }
     void setTreeBusy(bool busy) { m_treeBusy = busy; }
 
     // Around the bookmark file: the view's expansion and selection are copied into the nodes' state
@@ -174,7 +178,10 @@ public:
     // is busy.
     void ToolBarSearchClick();
     // The search window while it is shown, else null.
-    TfrSearch *frSearch = nullptr;
+    TfrSearch *frSearch() const { return m_frSearch; }
+    // The mode of the search window, kept in the Tag of ToolBarSearch.
+    SearchMode searchMode() const override;
+    void setSearchMode(SearchMode mode) override;
 
     // Deletes the selected nodes after asking (the context menu's "Delete", or the Delete key).
     void mDeleteClick();
@@ -204,6 +211,16 @@ private:
     void showImportExport(int mode);
 
     BookmarkTree m_tree;
+    TRzBmpButton *m_toolBarImport = nullptr;
+    TRzBmpButton *m_toolBarExport = nullptr;
+    TRzBmpButton *m_toolBarSearch = nullptr;
+    TRzBmpButton *m_btCheckURL = nullptr;
+    TRzBmpButton *m_toolBarOptions = nullptr;
+    TRzBmpButton *m_btHelp = nullptr;
+    TfrImportExport *m_frImportExport = nullptr;
+    TfrSearch *m_frSearch = nullptr;
+    QMenu *m_openwith1 = nullptr;
+    CheckLinksMenu *m_popupMenuCheck = nullptr;
     HelpMenu *m_helpMenu = nullptr;
     BookmarkModel *m_model = nullptr;
     BookmarkTreeView *m_vt = nullptr;

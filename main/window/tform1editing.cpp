@@ -23,14 +23,13 @@ namespace vellumite {
 void TForm1::createEditingCommands()
 {
     m_editCommands = std::make_unique<TreeEditCommands>(*m_model, *m_vt);
-    m_popupMenu = new TreePopupMenu(m_vt, Openwith1, ImageList::instance(), this);
-    PopupMenu = m_popupMenu->PopupMenu;
+    m_popupMenu = new TreePopupMenu(m_vt, m_openwith1, ImageList::instance(), this);
     m_windowKeys = new WindowKeys(this);
     connect(m_windowKeys, &WindowKeys::helpRequested, this, &TForm1::Contents1Click);
     // Queued: the key goes on to the focused control before the modal window runs its own loop.
     connect(m_windowKeys, &WindowKeys::searchRequested, this, &TForm1::ToolBarSearchClick,
             Qt::QueuedConnection);
-    connect(ToolBarSearch, &TRzBmpButton::clicked, this, &TForm1::ToolBarSearchClick);
+    connect(m_toolBarSearch, &TRzBmpButton::clicked, this, &TForm1::ToolBarSearchClick);
 
     m_vt->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_vt, &QWidget::customContextMenuRequested, this, &TForm1::showPopupMenu);
@@ -98,14 +97,29 @@ void TForm1::mDeleteClick()
         UpdateTreeCounts();
 }
 
+QMenu *TForm1::PopupMenu() const
+{
+    return m_popupMenu ? m_popupMenu->PopupMenu : nullptr;
+}
+
+SearchMode TForm1::searchMode() const
+{
+    return static_cast<SearchMode>(m_toolBarSearch->Tag());
+}
+
+void TForm1::setSearchMode(SearchMode mode)
+{
+    m_toolBarSearch->SetTag(static_cast<int>(mode));
+}
+
 void TForm1::ToolBarSearchClick()
 {
-    if (m_treeBusy || !m_services || frSearch)
+    if (m_treeBusy || !m_services || m_frSearch)
         return;
     TfrSearch window(*this, *m_services->messages, this);
-    frSearch = &window;
+    m_frSearch = &window;
     window.exec();
-    frSearch = nullptr;
+    m_frSearch = nullptr;
 }
 
 void TForm1::Rename1Click()

@@ -64,8 +64,8 @@ private:
 
 void TForm1::createExchangeCommands()
 {
-    connect(ToolBarImport, &TRzBmpButton::clicked, this, &TForm1::ToolBarImportClick);
-    connect(ToolBarExport, &TRzBmpButton::clicked, this, &TForm1::ToolBarExportClick);
+    connect(m_toolBarImport, &TRzBmpButton::clicked, this, &TForm1::ToolBarImportClick);
+    connect(m_toolBarExport, &TRzBmpButton::clicked, this, &TForm1::ToolBarExportClick);
 }
 
 void TForm1::ToolBarImportClick()
@@ -80,15 +80,15 @@ void TForm1::ToolBarExportClick()
 
 void TForm1::showImportExport(int mode)
 {
-    if (!m_services || frImportExport || isTreeBusy())
+    if (!m_services || m_frImportExport || isTreeBusy())
         return;
     MainWindowExchange program(*this);
     const BrowserPaths paths = m_browserPaths;
     TfrImportExport dialog(
         paths, *m_services->productVersions, program,
         [paths](StoreFormat format) { return makeExchangeStore(format, paths); }, this);
-    frImportExport = &dialog;
-    const auto forget = qScopeGuard([this] { frImportExport = nullptr; });
+    m_frImportExport = &dialog;
+    const auto forget = qScopeGuard([this] { m_frImportExport = nullptr; });
     dialog.Tag = mode;
     dialog.exec();
 }

@@ -9,10 +9,10 @@
 #include "main/tree/bookmarktreeview.h"
 #include "main/tree/imagelist.h"
 #include "main/tree/treecounter.h"
-#include "main/window/screenfit.h"
+#include "main/widgets/screenfit.h"
+#include "main/widgets/workerblock.h"
 #include "main/window/statusbar.h"
 #include "main/window/tform1.h"
-#include "main/window/workerblock.h"
 #include "platform/platformservices.h"
 
 #include <QCloseEvent>
@@ -66,7 +66,7 @@ void TForm1::FormCreate(PlatformServices &services, ProgramFolder folder)
     createExchangeCommands();
     applyStartupSettings(m_lifecycle->readSettings(currentScreenLayout()));
     m_installedBrowsers = detectBrowsers(m_browserPaths, *services.systemLookup, *services.productVersions);
-    updateOpenWithMenu(Openwith1, m_installedBrowsers);
+    updateOpenWithMenu(m_openwith1, m_installedBrowsers);
     AddRootBookmark();
     m_lifecycle->reportUnreadableSettings();
 }
@@ -189,8 +189,8 @@ bool TForm1::closeSteps(ProgramLifecycle::ExitKind kind)
     }
 
     // A store step of the exchange dialog may still run on a pool thread; it ends before the tree is saved.
-    if (frImportExport)
-        frImportExport->waitForRunningStep();
+    if (m_frImportExport)
+        m_frImportExport->waitForRunningStep();
     // The tree is turned into bytes here; the worker only writes them, so it never touches the tree.
     storeViewStateInNodes();
     const QByteArray bytes = BookmarkFile::save(m_tree);
@@ -198,9 +198,11 @@ bool TForm1::closeSteps(ProgramLifecycle::ExitKind kind)
     const bool busyBefore = isTreeBusy();
     setTreeBusy(true);
     // The folder stays open while the block runs: the window waits for it.
-    const QString failure = runWorkerBlock([bytes, folder = m_folder.fd(), shown = bookmarkFilePath()] {
-        return BookmarkFile::writeToFileAt(bytes, folder, BookmarkFileName, shown);
-    });
+    const QString failure = runWorkerBlock(
+        [bytes, folder = m_folder.fd(), shown = bookmarkFilePath()] {
+            return BookmarkFile::writeToFileAt(bytes, folder, BookmarkFileName, shown);
+        },
+        InputWhileWaiting::Held);
     setTreeBusy(busyBefore);
     return m_lifecycle->finishExit(failure);
 }

@@ -1,3 +1,5 @@
+#include "platform/widgets/desktopservices.h"
+
 #include "platform/linux/curlurltester.h"
 #include "platform/linux/desktopshell.h"
 #include "platform/linux/detachedprogramlauncher.h"
@@ -7,7 +9,6 @@
 #include "platform/linux/linuxsystemlookup.h"
 #include "platform/linux/localsingleinstance.h"
 #include "platform/linux/mozillapagequery.h"
-#include "platform/platformservices.h"
 #include "platform/widgets/desktopsessionend.h"
 #include "platform/widgets/dialogpickers.h"
 #include "platform/widgets/widgetmessageservice.h"

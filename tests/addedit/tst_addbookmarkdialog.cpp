@@ -1,6 +1,6 @@
 #include "main/core/bookmarkedit.h"
-#include "main/dialogs/balloonhint.h"
 #include "main/dialogs/tfraddbookmark.h"
+#include "main/widgets/balloonhint.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(m_form->browserPaths().DefaultBrowser.Tag, int(BrowserFirefox));
         QStringList all;
         QStringList shown;
-        const QList<QAction *> items = m_form->Openwith1->actions();
+        const QList<QAction *> items = m_form->Openwith1()->actions();
         for (const QAction *item : items) {
             all << item->objectName();
             if (item->isVisible())
@@ -153,8 +153,8 @@ private slots:
                            u"OpenWithKMEleon"_s, u"OpenWithMozilla"_s, u"OpenWithNetscape"_s,
                            u"OpenWithAvant"_s, u"OpenWithMaxthon"_s, u"OpenWithTheWorld"_s }));
         QCOMPARE(shown, (QStringList { u"Firefox"_s, u"Opera"_s }));
-        QCOMPARE(m_form->Openwith1->title(), u"Open with"_s);
-        QVERIFY(!m_form->Openwith1->icon().isNull());
+        QCOMPARE(m_form->Openwith1()->title(), u"Open with"_s);
+        QVERIFY(!m_form->Openwith1()->icon().isNull());
     }
 
     void openFocusedBookmark_data()
@@ -220,7 +220,7 @@ private slots:
         showTree();
         // The chosen browser opens the focused node, selected or not.
         m_form->VT()->selectionModel()->setCurrentIndex(indexOf(u"Search"_s), QItemSelectionModel::Clear);
-        m_form->Openwith1->findChild<QAction *>(u"OpenWithOpera"_s)->trigger();
+        m_form->Openwith1()->findChild<QAction *>(u"OpenWithOpera"_s)->trigger();
         QCOMPARE(m_launcher->starts,
                  (QList<FakeProgramLauncher::Start> { { Opera, { u"http://example.org/find?q=a b"_s } } }));
         QCOMPARE(m_form->StatusBar1()->panelText(0), u"Search :::: http://example.org/find?q=a b"_s);

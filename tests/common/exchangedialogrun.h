@@ -15,7 +15,7 @@ inline bool runExchangeFromToolbar(vellumite::TForm1 &form, bool import, bool me
 {
     bool ran = false;
     QTimer::singleShot(0, &form, [&] {
-        vellumite::TfrImportExport *dialog = form.frImportExport;
+        vellumite::TfrImportExport *dialog = form.frImportExport();
         if (!dialog)
             return;
         for (int row = 0; row < dialog->VTSync1->topLevelItemCount(); ++row)

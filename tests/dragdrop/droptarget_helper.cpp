@@ -57,11 +57,16 @@ int main(int argc, char **argv)
     DropTarget target;
     target.setGeometry(0, 0, 200, 200);
     target.show();
-    // A window manager places and frames the window after it is shown.
-    QTimer::singleShot(500, &target, [&target] {
+    // A window manager places and frames the window after it is shown, and then gives it the focus.
+    QTimer placed;
+    QObject::connect(&placed, &QTimer::timeout, &target, [&] {
+        if (!target.isActiveWindow())
+            return;
+        placed.stop();
         const QPoint middle = target.mapToGlobal(target.rect().center());
         printLine("ready " + QByteArray::number(middle.x()) + ' ' + QByteArray::number(middle.y()));
     });
+    placed.start(10);
     QTimer::singleShot(60'000, &app, &QApplication::quit);
     return app.exec();
 }

@@ -10,6 +10,7 @@
 #include "tests/common/windowmanager.h"
 
 #include <QCursor>
+#include <QDragMoveEvent>
 #include <QMimeData>
 #include <QProcess>
 #include <QScrollBar>
@@ -17,6 +18,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
 
 using namespace vellumite;
 using namespace Qt::StringLiterals;
@@ -25,26 +29,116 @@ Q_DECLARE_METATYPE(DropMode)
 
 namespace {
 
-// Presses the left button at `from`, moves in small steps to `to` and releases there, as a hand does:
-// first along the pressed row, past the distance that starts a drag, then on to the target, where the
-// pointer rests a moment before the release.
-bool dragWithTheMouse(const QPoint &from, const QPoint &to)
+// Runs xdotool one step at a time, each step once the one before has had its effect: the pointer at
+// its place on the screen, or an event this program has handled. The steps are driven by a timer, so
+// they go on while a drag runs its own event loop.
+class MouseSteps
 {
-    QStringList args;
-    auto moveTo = [&args](const QPoint &p) {
-        args << u"mousemove"_s << QString::number(p.x()) << QString::number(p.y()) << u"sleep"_s << u"0.04"_s;
+public:
+    using Condition = std::function<bool()>;
+
+    void add(const QStringList &arguments, Condition done)
+    {
+        m_steps.push_back({ arguments, std::move(done) });
+    }
+    void moveTo(const QPoint &p)
+    {
+        add({ u"mousemove"_s, QString::number(p.x()), QString::number(p.y()) },
+            [p] { return QCursor::pos() == p; });
+    }
+
+    // False when xdotool failed or a step had no effect within `timeout` ms. When it returns, a drag
+    // that the steps made has ended: its event loop ran within this wait.
+    bool run(int timeout = 20'000)
+    {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [this] { advance(); });
+        poll.start(5);
+        advance();
+        const bool finished
+            = QTest::qWaitFor([this] { return m_failed || m_next > m_steps.size(); }, timeout);
+        poll.stop();
+        m_process.waitForFinished();
+        return finished && !m_failed;
+    }
+
+private:
+    struct Step
+    {
+        QStringList arguments;
+        Condition done;
     };
-    moveTo(from);
-    args << u"sleep"_s << u"0.2"_s << u"mousedown"_s << u"1"_s;
+
+    void advance()
+    {
+        if (m_failed || m_next > m_steps.size() || m_process.state() != QProcess::NotRunning)
+            return;
+        if (m_next > 0) {
+            if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0) {
+                m_failed = true;
+                return;
+            }
+            if (!m_steps[m_next - 1].done())
+                return;
+        }
+        if (m_next < m_steps.size())
+            m_process.start(u"xdotool"_s, m_steps[m_next].arguments);
+        ++m_next;
+    }
+
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    bool m_failed = false;
+    QProcess m_process;
+};
+
+// What the tree's viewport was last given: the press, and where the last drag moved over it.
+class ViewportEvents : public QObject
+{
+public:
+    explicit ViewportEvents(QWidget *viewport) { viewport->installEventFilter(this); }
+
+    bool pressed = false;
+    std::optional<QPoint> dragMovedTo;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            pressed = true;
+        else if (event->type() == QEvent::DragMove)
+            dragMovedTo = static_cast<QDragMoveEvent *>(event)->position().toPoint();
+        return false;
+    }
+};
+
+// Presses the left button at `from`, moves in small steps to `to` and releases there, as a hand does:
+// first along the pressed row, past the distance that starts a drag, then on to the target, where it
+// moves a pixel more before the release. Each step waits for the one before; the release waits for
+// `arrived`, the target's sign that the drag is over it.
+bool dragWithTheMouse(QWidget *viewport, const QPoint &from, const QPoint &to, MouseSteps::Condition arrived)
+{
+    const ViewportEvents events(viewport);
+    MouseSteps steps;
+    steps.moveTo(from);
+    steps.add({ u"mousedown"_s, u"1"_s }, [&events] { return events.pressed; });
     const QPoint along = from + QPoint(40, 0);
     for (int i = 1; i <= 4; ++i)
-        moveTo(from + (along - from) * i / 4);
+        steps.moveTo(from + (along - from) * i / 4);
     for (int i = 1; i <= 8; ++i)
-        moveTo(along + (to - along) * i / 8);
-    args << u"sleep"_s << u"0.3"_s;
-    moveTo(to + QPoint(1, 0));
-    args << u"sleep"_s << u"0.3"_s << u"mouseup"_s << u"1"_s;
-    return xdotoolHandlingEvents(args);
+        steps.moveTo(along + (to - along) * i / 8);
+    steps.moveTo(to + QPoint(1, 0));
+    steps.add({ u"sleep"_s, u"0"_s }, std::move(arrived));
+    steps.add({ u"mouseup"_s, u"1"_s }, [] { return true; });
+    return steps.run();
+}
+
+// A drag within the tree: the release waits until the tree's viewport has been dragged over at `to`.
+bool dragWithTheMouse(QWidget *viewport, const QPoint &from, const QPoint &to)
+{
+    const ViewportEvents events(viewport);
+    const QPoint end = viewport->mapFromGlobal(to + QPoint(1, 0));
+    return dragWithTheMouse(viewport, from, to, [&events, end] { return events.dragMovedTo == end; });
 }
 
 // The main window over Bookmarks > [Alpha > (a1, a2, Sub > s1), Beta > (b1), Gamma], every category open.
@@ -166,12 +260,12 @@ private slots:
         QFETCH(DropMode, mode);
         QFETCH(QString, tree);
         MainWindow w;
-        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-        QTest::qWait(300);
+        // Framed, placed and focused by the window manager: the rows are where they will stay.
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
         QCOMPARE(w.tree(), Unchanged);
         w.select(selected);
 
-        QVERIFY(dragWithTheMouse(w.pointOn(pressed), w.pointOn(target, mode)));
+        QVERIFY(dragWithTheMouse(w.form.VT()->viewport(), w.pointOn(pressed), w.pointOn(target, mode)));
         QTRY_COMPARE(w.tree(), tree);
         QTest::qWait(100);
         QCOMPARE(w.tree(), tree);
@@ -199,8 +293,8 @@ private slots:
             treetext::addBookmark(*gamma, u"g%1"_s.arg(i, 3, 10, QChar(u'0')), u"https://g/"_s);
         w.form.model()->reloadSorted();
         w.form.VT()->expandAll();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-        QTest::qWait(300);
+        // Framed, placed and focused by the window manager: the rows are where they will stay.
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
         BookmarkTreeView *view = w.form.VT();
         QScrollBar *bar = view->verticalScrollBar();
         bar->setValue(holdAt < 0 ? bar->maximum() / 2 : 0);
@@ -282,12 +376,13 @@ private slots:
         const QPoint dropPoint(ready.value(1).toInt(), ready.value(2).toInt());
 
         MainWindow w;
-        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-        QTest::qWait(300);
+        // Framed, placed and focused by the window manager: the rows are where they will stay.
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
         w.select({ u"Beta"_s });
         const std::unique_ptr<QMimeData> copy = makeTreeMimeData({ w.node(u"Beta"_s) });
 
-        QVERIFY(dragWithTheMouse(w.pointOn(u"Beta"_s), dropPoint));
+        QVERIFY(dragWithTheMouse(w.form.VT()->viewport(), w.pointOn(u"Beta"_s), dropPoint,
+                                 [&dropPoint] { return QCursor::pos() == dropPoint + QPoint(1, 0); }));
         QMap<QByteArray, QByteArray> received;
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -302,7 +397,7 @@ private slots:
         QCOMPARE(received.value(VirtualTreeDataMimeType.toUtf8()), copy->data(VirtualTreeDataMimeType));
         QCOMPARE(QString::fromUtf8(received.value("text")), copy->text());
         QCOMPARE(QString::fromUtf8(received.value("html")), copy->html());
-        QTest::qWait(200);
+        // The drag has ended (see MouseSteps::run): whatever it did to the tree is done.
         QCOMPARE(w.tree(), Unchanged);
         QCOMPARE(w.selectedNames(), QStringList { u"Beta"_s });
         target.waitForFinished(5000);

@@ -687,8 +687,8 @@ private slots:
         // Ctrl+F opens the modal search window: close it as soon as it runs.
         QTimer closeSearch;
         connect(&closeSearch, &QTimer::timeout, [&w] {
-            if (w.form.frSearch)
-                w.form.frSearch->reject();
+            if (w.form.frSearch())
+                w.form.frSearch()->reject();
         });
         closeSearch.start(0);
 
@@ -719,7 +719,7 @@ private slots:
 
         // The search windows the keys asked for open and close before another window takes the keys.
         QCoreApplication::processEvents();
-        QVERIFY(!w.form.frSearch);
+        QVERIFY(!w.form.frSearch());
         closeSearch.stop();
 
         // A control of another window is not the main window's.

@@ -59,7 +59,7 @@ struct Window
     void run(bool import, bool merge)
     {
         QVERIFY(runExchangeFromToolbar(form, import, merge));
-        QVERIFY(!form.frImportExport);
+        QVERIFY(!form.frImportExport());
         QVERIFY(!form.isTreeBusy());
     }
 };

@@ -1,7 +1,7 @@
 #include "exchange/dialog/exchangeprogram.h"
 #include "exchange/dialog/tfrimportexport.h"
 #include "main/core/browserdetection.h"
-#include "main/dialogs/balloonhint.h"
+#include "main/widgets/balloonhint.h"
 #include "platform/fakes/fakeproductversion.h"
 #include "tests/common/visibletoplevel.h"
 

@@ -1,6 +1,6 @@
 #include "controls/RzBmpBtn.h"
 #include "main/dialogs/tfabout.h"
-#include "main/menus/helpmenu.h"
+#include "main/window/helpmenu.h"
 #include "main/window/tform1.h"
 #include "platform/fakes/fakeprogramlauncher.h"
 #include "platform/fakes/fakeservices.h"
@@ -190,10 +190,10 @@ void TestHelpMenu::helpButtonDropsTheMenu()
         help->Support1->trigger();
         help->PopupMenuHelp->close();
     });
-    QTest::mouseClick(form.btHelp, Qt::LeftButton);
+    QTest::mouseClick(form.btHelp(), Qt::LeftButton);
 
     QVERIFY(shown);
-    QCOMPARE(shownAt, form.btHelp->mapToGlobal(QPoint(-1, form.btHelp->height())));
+    QCOMPARE(shownAt, form.btHelp()->mapToGlobal(QPoint(-1, form.btHelp()->height())));
     // The items reach the services; without a help file "Contents" starts nothing, and the web page goes
     // to the detected default browser.
     form.Contents1Click();

@@ -135,7 +135,7 @@ private slots:
     void menuFollowsTheRun()
     {
         Window w;
-        CheckLinksMenu &menu = *w.form.PopupMenuCheck;
+        CheckLinksMenu &menu = *w.form.PopupMenuCheck();
         QVERIFY(!menu.StopVerified->isEnabled());
         w.fakes.urlTester->holdLatch();
         menu.Checkall1->trigger();

@@ -145,12 +145,15 @@ private slots:
         const CurlUrlTester patient;
         AbortFlag abort { false };
         bool alive = true;
+        const qsizetype before = m_server.requests().size();
         std::thread worker([&] { alive = patient.IsUrlAlive(m_server.url("/stall"), abort); });
-        QTest::qWait(300);
+        // The request has reached the server, which stalls it.
+        const bool stalled = QTest::qWaitFor([&] { return m_server.requests().size() > before; }, 5000);
         QElapsedTimer clock;
         clock.start();
         abort = true;
         worker.join();
+        QVERIFY(stalled);
         QVERIFY(!alive);
         QVERIFY2(clock.elapsed() < 3000, QByteArray::number(clock.elapsed()));
     }

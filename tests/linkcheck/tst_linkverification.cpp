@@ -1,10 +1,11 @@
 #include "main/core/linkverification.h"
-#include "main/linkcheck/linkcheckhost.h"
 #include "main/tree/bookmarkmodel.h"
+#include "main/window/linkcheckhost.h"
 #include "platform/fakes/fakeurltester.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
 
 using namespace vellumite;
 
@@ -26,7 +27,11 @@ public:
     }
     void allLinkStatesChanged() override { ++repaints; }
     void verificationMenuChanged(VerificationMenuState state) override { menu = state; }
-    bool isTreeBusy() const override { return busy; }
+    bool isTreeBusy() const override
+    {
+        ++busyQuestions;
+        return busy;
+    }
     void deleteNodes(const std::vector<BookmarkNode *> &nodes) override { m_model.removeNodes(nodes); }
     void UpdateTreeCounts() override { ++recounts; }
     void showFailure(const QString &message) override { failures.append(message); }
@@ -35,6 +40,8 @@ public:
     int repaints = 0;
     int recounts = 0;
     bool busy = false;
+    // How often the verification asked whether the tree is busy: a result that arrives asks.
+    mutable int busyQuestions = 0;
     VerificationMenuState menu = VerificationMenuState::Idle;
     QStringList failures;
 
@@ -42,11 +49,32 @@ private:
     BookmarkModel &m_model;
 };
 
+// Passes the tests on and counts those that have given their answer.
+class AnswerCounter final : public UrlTester
+{
+public:
+    explicit AnswerCounter(const UrlTester &tester)
+        : m_tester(tester)
+    { }
+    bool IsUrlAlive(const QByteArray &url, const AbortFlag &abort) const override
+    {
+        const bool alive = m_tester.IsUrlAlive(url, abort);
+        ++m_answers;
+        return alive;
+    }
+    int answers() const { return m_answers; }
+
+private:
+    const UrlTester &m_tester;
+    mutable std::atomic<int> m_answers { 0 };
+};
+
 struct Fixture
 {
     BookmarkTree tree;
     BookmarkModel model { tree };
     FakeUrlTester tester;
+    AnswerCounter answered { tester };
     FakeHost host { model };
     std::unique_ptr<LinkVerification> checks;
     BookmarkNode *root = nullptr;
@@ -54,7 +82,7 @@ struct Fixture
     explicit Fixture(LinkTestThreadFactory factory = &LinkTestThread::create)
     {
         root = tree.topLevel().appendChild(std::make_unique<BookmarkNode>(makeRootRecord()));
-        checks = std::make_unique<LinkVerification>(tree, tester, host, std::move(factory));
+        checks = std::make_unique<LinkVerification>(tree, answered, host, std::move(factory));
         watchBookmarkModel(*checks, model);
     }
 
@@ -342,7 +370,9 @@ private slots:
         f.host.busy = true;
         QVERIFY(f.checks->Checkall1Click());
         QVERIFY(f.tester.waitForRequests(1));
-        QTest::qWait(100);
+        // The result has arrived and been held back, twice.
+        const int asked = f.host.busyQuestions;
+        QVERIFY(QTest::qWaitFor([&] { return f.host.busyQuestions >= asked + 2; }, 5000));
         QCOMPARE(a->record.LinkState, LinkNotVerified);
         f.host.busy = false;
         QVERIFY(f.waitIdle());
@@ -360,6 +390,8 @@ private slots:
         f.checks->shutDown();
         QCOMPARE(f.host.menu, VerificationMenuState::Idle);
         f.tester.openLatch();
+        // The worker has answered; its result, posted to this thread, comes in the moments after.
+        QVERIFY(QTest::qWaitFor([&] { return f.answered.answers() == 1; }, 5000));
         QTest::qWait(100);
         QCOMPARE(a->record.LinkState, LinkNotVerified);
         QVERIFY(!f.checks->Checkall1Click());

@@ -1,9 +1,14 @@
 #include "base/inifile.h"
+#include "base/programfolder.h"
+#include "main/core/browserdetection.h"
 #include "main/dialogs/tfraddbookmark.h"
 #include "main/options/hotkeyfield.h"
+#include "main/options/optionshost.h"
 #include "main/options/tfroptions.h"
 #include "main/tree/bookmarkmodel.h"
-#include "main/window/tform1.h"
+#include "main/tree/bookmarktreeview.h"
+#include "main/tree/imagelist.h"
+#include "main/tree/modeltreeeditor.h"
 #include "platform/fakes/fakeservices.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/common/testfiles.h"
@@ -17,6 +22,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace vellumite;
 using namespace Qt::StringLiterals;
@@ -39,6 +45,51 @@ TfrAddBookmark *visibleAddDialog()
     return visibleTopLevel<TfrAddBookmark>();
 }
 
+// The main window as the options window sees it: the program folder, the browser and store paths, the
+// tree in its view and the add dialog over it.
+class FakeOptionsHost final : public QWidget, public OptionsHost
+{
+public:
+    explicit FakeOptionsHost(const QString &folder)
+        : m_folder(folder)
+    {
+        m_tree.topLevel().appendChild(std::make_unique<BookmarkNode>(makeRootRecord()));
+        m_model.reloadSorted();
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(m_view);
+    }
+    // The dialogs and the view reach the tree while they go.
+    ~FakeOptionsHost() override
+    {
+        m_dialogs.reset();
+        delete m_view;
+    }
+
+    QWidget &mainWindow() override { return *this; }
+    const ProgramFolder &folder() const override { return m_folder; }
+    BrowserPaths &browserPaths() override { return m_paths; }
+    BookmarkTree &tree() override { return m_tree; }
+    BookmarkModel *model() const override { return &m_model; }
+    bool isTreeBusy() const override { return m_busy; }
+    TfrAddBookmark *AddBookmarkCategory(AddKind kind) override
+    {
+        return m_dialogs->AddBookmarkCategory(kind);
+    }
+
+    void setTreeBusy(bool busy) { m_busy = busy; }
+
+private:
+    ProgramFolder m_folder;
+    BrowserPaths m_paths;
+    BookmarkTree m_tree;
+    mutable BookmarkModel m_model { m_tree };
+    BookmarkTreeView *m_view = new BookmarkTreeView(&m_model, ImageList::instance(), this);
+    ModelTreeEditor m_editor { m_model, *m_view, [this] { return !m_busy; },
+                               [this] { return m_paths.DefaultBrowser.Tag; } };
+    std::unique_ptr<AddBookmarkDialogs> m_dialogs = std::make_unique<AddBookmarkDialogs>(this, m_editor);
+    bool m_busy = false;
+};
+
 } // namespace
 
 class TestTfrOptions : public QObject
@@ -47,7 +98,7 @@ class TestTfrOptions : public QObject
 
     QTemporaryDir m_dir;
     FakeServices m_fakes;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<FakeOptionsHost> m_form;
 
     QString settingsFile() const { return m_dir.filePath(u"Settings.ini"_s); }
     void writeSettings(const QByteArray &text)
@@ -77,8 +128,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         QFile::remove(settingsFile());
         m_fakes = makeFakeServices();
-        m_form = std::make_unique<TForm1>();
-        m_form->FormCreate(m_fakes.services, m_dir.path());
+        m_form = std::make_unique<FakeOptionsHost>(m_dir.path());
     }
     void cleanup() { m_form.reset(); }
 

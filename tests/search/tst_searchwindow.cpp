@@ -1,8 +1,12 @@
 #include "controls/RzBmpBtn.h"
+#include "main/core/functii.h"
+#include "main/search/searchhost.h"
 #include "main/search/searchresultmodel.h"
 #include "main/search/tfrsearch.h"
 #include "main/tree/bookmarkmodel.h"
-#include "main/window/statusbar.h"
+#include "main/tree/bookmarktreeview.h"
+#include "main/tree/imagelist.h"
+#include "main/tree/treecounter.h"
 #include "main/window/tform1.h"
 #include "platform/fakes/fakeservices.h"
 #include "tests/editing/nodetestutils.h"
@@ -18,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 using namespace vellumite;
 using namespace Qt::StringLiterals;
@@ -29,6 +34,42 @@ TBookmark bookmark(const QString &title, const QString &link)
     return makeBookmarkRecord(title, link, 1);
 }
 
+// The main window as the search window sees it: the tree in its view, and the "Links: " counter.
+class FakeSearchHost final : public QWidget, public SearchHost
+{
+public:
+    FakeSearchHost()
+    {
+        m_tree.topLevel().appendChild(std::make_unique<BookmarkNode>(makeRootRecord()));
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(m_view);
+        m_counter.follow(m_model);
+    }
+    // The view reaches the model while it goes.
+    ~FakeSearchHost() override { delete m_view; }
+
+    BookmarkTree &tree() override { return m_tree; }
+    BookmarkModel *model() const override { return &m_model; }
+    BookmarkTreeView *VT() const override { return m_view; }
+    bool isTreeBusy() const override { return m_busy; }
+    void UpdateTreeCounts() override { m_counter.update(); }
+    SearchMode searchMode() const override { return m_mode; }
+    void setSearchMode(SearchMode mode) override { m_mode = mode; }
+
+    void setTreeBusy(bool busy) { m_busy = busy; }
+    // The text of the status bar's "Links: " panel.
+    const QString &linksPanel() const { return m_linksPanel; }
+
+private:
+    BookmarkTree m_tree;
+    mutable BookmarkModel m_model { m_tree };
+    BookmarkTreeView *m_view = new BookmarkTreeView(&m_model, ImageList::instance(), this);
+    TreeCounter m_counter { m_tree, [this](const TreeCounts &counts) { m_linksPanel = linksText(counts); } };
+    QString m_linksPanel;
+    bool m_busy = false;
+    SearchMode m_mode = SearchMode::DescriptionsAndLinks;
+};
+
 // The main window holding
 // Bookmarks(News(Alpha Beta) Tools(Deep(Alpha) Gamma) Zeta), the two Alphas twins by link and text,
 // Gamma's link differing from theirs only in case.
@@ -37,7 +78,6 @@ class Window
 public:
     Window()
     {
-        form.FormCreate(fakes.services, dir.path());
         BookmarkNode *root = form.tree().firstNode();
         BookmarkNode *news = addNode(root, makeCategoryRecord(u"News"_s));
         newsAlpha = addNode(news, bookmark(u"Alpha"_s, u"http://a/"_s));
@@ -78,10 +118,20 @@ public:
     }
 
     FakeServices fakes = makeFakeServices();
-    QTemporaryDir dir;
-    TForm1 form;
+    FakeSearchHost form;
     BookmarkNode *newsAlpha = nullptr;
     BookmarkNode *deepAlpha = nullptr;
+};
+
+// The real main window, for the ways into the search window.
+class MainWindow
+{
+public:
+    MainWindow() { form.FormCreate(fakes.services, dir.path()); }
+
+    FakeServices fakes = makeFakeServices();
+    QTemporaryDir dir;
+    TForm1 form;
 };
 
 } // namespace
@@ -125,7 +175,7 @@ private slots:
         Window::find(search, radios[mode], text);
         QCOMPARE(Window::rows(search), rows);
         QCOMPARE(search.LbSelected->text(), total);
-        QCOMPARE(w.form.ToolBarSearch->Tag(), mode);
+        QCOMPARE(int(w.form.searchMode()), mode);
     }
 
     void blankTextDoesNothing()
@@ -164,7 +214,7 @@ private slots:
         QCOMPARE(w.form.tree().firstNode()->child(1)->child(0)->childCount(), 0);
         QCOMPARE(search.results()->rowCount(), 0);
         QCOMPARE(search.LbSelected->text(), u"Total: 0"_s);
-        QCOMPARE(w.form.StatusBar1()->panelText(3), u"Links: 4"_s);
+        QCOMPARE(w.form.linksPanel(), u"Links: 4"_s);
         QVERIFY(!search.btDelete->isEnabled());
     }
 
@@ -178,7 +228,7 @@ private slots:
         QTest::keyClick(search.VTDubl, Qt::Key_Delete);
         QCOMPARE(w.fakes.messages->messages().size(), 1);
         QCOMPARE(search.results()->rowCount(), 2);
-        QCOMPARE(w.form.StatusBar1()->panelText(3), u"Links: 5"_s);
+        QCOMPARE(w.form.linksPanel(), u"Links: 5"_s);
     }
 
     // A bookmark deleted in the main tree while its row is listed: neither button reaches anything in
@@ -358,7 +408,7 @@ private slots:
         search.btDelete->Click();
         search.btPreview->Click();
         w.form.setTreeBusy(false);
-        QCOMPARE(w.form.StatusBar1()->panelText(3), u"Links: 5"_s);
+        QCOMPARE(w.form.linksPanel(), u"Links: 5"_s);
         QVERIFY(w.fakes.messages->messages().isEmpty());
         QVERIFY(w.form.VT()->selectedNodes().empty());
     }
@@ -366,12 +416,12 @@ private slots:
     // Opened from the toolbar on the kept mode, closed by Escape.
     void opensOnTheKeptModeAndEscapeCloses()
     {
-        Window w;
+        MainWindow w;
         w.form.show();
-        w.form.ToolBarSearch->SetTag(int(SearchMode::Dublicates));
+        w.form.ToolBarSearch()->SetTag(int(SearchMode::Dublicates));
         bool checked = false;
         QTimer::singleShot(0, [&] {
-            TfrSearch *search = w.form.frSearch;
+            TfrSearch *search = w.form.frSearch();
             QVERIFY(search);
             checked = search->RbDublicates->isChecked() && !search->EdSearch->isEnabled()
                 && search->BtnFind->isEnabled();
@@ -381,27 +431,27 @@ private slots:
         QTimer watchdog;
         watchdog.setSingleShot(true);
         connect(&watchdog, &QTimer::timeout, [&] {
-            if (w.form.frSearch)
-                w.form.frSearch->reject();
+            if (w.form.frSearch())
+                w.form.frSearch()->reject();
         });
         watchdog.start(5000);
-        w.form.ToolBarSearch->Click();
+        w.form.ToolBarSearch()->Click();
         QVERIFY(watchdog.isActive());
         QVERIFY(checked);
-        QVERIFY(!w.form.frSearch);
-        QCOMPARE(w.form.ToolBarSearch->Tag(), int(SearchMode::Dublicates));
+        QVERIFY(!w.form.frSearch());
+        QCOMPARE(w.form.ToolBarSearch()->Tag(), int(SearchMode::Dublicates));
     }
 
     void ctrlFOpensTheWindow()
     {
-        Window w;
+        MainWindow w;
         w.form.show();
         bool opened = false;
         QTimer closeSearch;
         connect(&closeSearch, &QTimer::timeout, [&] {
-            if (w.form.frSearch) {
+            if (w.form.frSearch()) {
                 opened = true;
-                w.form.frSearch->reject();
+                w.form.frSearch()->reject();
             }
         });
         closeSearch.start(0);

@@ -9,9 +9,11 @@ using namespace vellumite;
 
 namespace {
 
-// Stands in for the desktop's opener: writes its own name, its argument count and its first argument.
+// Stands in for the desktop's opener: writes its own name, its argument count and its first argument,
+// and adds a line to the log of every start.
 constexpr char RecordingProgram[]
     = "#!/bin/sh\n"
+      "echo \"$#:$1\" >> \"$RECORD_FILE.log\"\n"
       "{ basename \"$0\"; echo \"$#\"; printf '%s' \"$1\"; } > \"$RECORD_FILE.part\"\n"
       "mv \"$RECORD_FILE.part\" \"$RECORD_FILE\"\n";
 
@@ -107,13 +109,18 @@ void TestDesktopShell::nothingStartsWithoutTarget()
     QFETCH(Request, request);
 
     QFile::remove(recordFile());
+    QFile::remove(recordFile() + u".log"_s);
     DesktopShell shell;
     if (request == Request::File)
         shell.openFile({});
     else
         shell.openMailAddress({});
-    QTest::qWait(300);
-    QVERIFY(!QFile::exists(recordFile()));
+    // A request with a target, made after it, shows when the opener's starts have been recorded.
+    shell.openFile(u"after"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recordFile()), 5000);
+    QFile log(recordFile() + u".log"_s);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), "1:after\n");
 }
 
 QTEST_GUILESS_MAIN(TestDesktopShell)

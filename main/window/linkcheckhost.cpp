@@ -1,4 +1,4 @@
-#include "main/linkcheck/linkcheckhost.h"
+#include "main/window/linkcheckhost.h"
 
 #include "main/linkcheck/checklinksmenu.h"
 #include "main/tree/bookmarkmodel.h"
@@ -26,8 +26,8 @@ void TForm1LinkCheckHost::allLinkStatesChanged()
 
 void TForm1LinkCheckHost::verificationMenuChanged(VerificationMenuState state)
 {
-    if (m_form.PopupMenuCheck)
-        m_form.PopupMenuCheck->setState(state);
+    if (m_form.PopupMenuCheck())
+        m_form.PopupMenuCheck()->setState(state);
 }
 
 bool TForm1LinkCheckHost::isTreeBusy() const

@@ -1,4 +1,4 @@
-#include "main/menus/helpmenu.h"
+#include "main/window/helpmenu.h"
 
 #include "main/dialogs/tfabout.h"
 #include "main/menus/support.h"

@@ -1,4 +1,4 @@
-#include "main/window/windowfont.h"
+#include "main/widgets/windowfont.h"
 
 namespace vellumite {
 

@@ -1,4 +1,4 @@
-#include "main/dialogs/balloonhint.h"
+#include "main/widgets/balloonhint.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -1,4 +1,4 @@
-#include "main/window/screenfit.h"
+#include "main/widgets/screenfit.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -99,7 +99,10 @@ BookmarkTreeView::BookmarkTreeView(BookmarkModel *model, const ImageList &images
     setModel(model);
     setItemDelegate(new BookmarkDelegate(images, this));
     configure();
-    connect(this, &QTreeView::collapsed, this, &BookmarkTreeView::deselectHiddenNodes);
+    connect(this, &QTreeView::collapsed, this, [this] {
+        if (!m_collapsingAll)
+            deselectHiddenNodes();
+    });
 }
 
 void BookmarkTreeView::configure()
@@ -239,6 +242,13 @@ void BookmarkTreeView::expandSubtree(const QModelIndex &index)
         if (node->childCount() > 0)
             expand(m_model->indexFromNode(node));
     }
+}
+
+void BookmarkTreeView::collapseAll()
+{
+    m_collapsingAll = true;
+    QTreeView::collapseAll();
+    m_collapsingAll = false;
 }
 
 bool BookmarkTreeView::isShown(const QModelIndex &index) const

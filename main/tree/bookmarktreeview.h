@@ -85,6 +85,9 @@ public:
     // persistent index that every later move, sort or removal has to carry.
     void expandAll();
     void expandSubtree(const QModelIndex &index);
+    // Closes every folder. What it hides stays selected until the caller, having opened what stays
+    // open, runs deselectHiddenNodes() once.
+    void collapseAll();
 
     // The selected nodes that a collapse hid are deselected, so that a command never acts on what the
     // user cannot see. When the focused node is among them, the collapsed folder that hides it takes
@@ -167,6 +170,9 @@ private:
 
     BookmarkModel *m_model;
     BookmarkHeaderView *m_header;
+    // While collapseAll() runs: the view tells of each folder it closes, and those are not looked at
+    // one by one.
+    bool m_collapsingAll = false;
     // The last press hit the cell that held the focus already, without Ctrl or Shift.
     bool m_pressOnFocusedCell = false;
     QPoint m_pressPosition;

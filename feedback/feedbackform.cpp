@@ -105,11 +105,11 @@ QFont FontWithCellHeight(QFont font, int cellHeight)
 }
 
 FeedbackForm::FeedbackForm(FeedbackShell &shell, QWidget *parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_shell(shell)
 {
+    // A system menu with the close box; no minimise or maximise box.
+    setTitleBarButtons(*this, TitleBarButtons::CloseOnly);
     setObjectName(u"FeedbackForm"_s);
     setWindowTitle(u"Uninstall feedback"_s);
     setFixedSize(ClientSize);

@@ -389,6 +389,28 @@ private slots:
         QCOMPARE(program.endAndDescribe(), SmallTree);
     }
 
+    // Space on the focused browse button opens its picker, whose title bar has the close button alone;
+    // Escape ends it and then the Options window, and nothing changed.
+    void browseButtonOpensItsPickerOnSpace()
+    {
+        BookmarkTree tree;
+        makeSmallTree(tree);
+        RunningProgram program(tree);
+        QVERIFY(program.showsItsWindow());
+        clickAt(program.window(), OptionsButton);
+        movePointerAway();
+        QTRY_COMPARE_WITH_TIMEOUT(shownWindows(u"Options"_s).size(), 1, 5000);
+        keys({ u"space"_s });
+        const QString title = u"Please select a directory of IExplorer Favorites"_s;
+        QTRY_COMPARE_WITH_TIMEOUT(shownWindows(title).size(), 1, 5000);
+        checkCloseButtonOnly(onlyShownWindow(title));
+        keys({ u"Escape"_s });
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(title).isEmpty(), 5000);
+        keys({ u"Escape"_s });
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(u"Options"_s).isEmpty(), 5000);
+        QCOMPARE(program.endAndDescribe(), SmallTree);
+    }
+
     // Ctrl+F: the search window offers maximise; minimised, it comes back at once.
     void searchWindowKeepsItsDesignedButtons()
     {

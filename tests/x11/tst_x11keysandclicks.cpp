@@ -117,7 +117,9 @@ QString describeSorted(const BookmarkNode &parent)
 // The toolbar buttons' centres in the main window: the banner starts at its top left corner.
 constexpr QPoint CheckLinksButton(299, 41);
 constexpr QPoint OptionsButton(383, 41);
-// Far below the few rows the tests' trees have.
+// The tree's rows, 18 pixels high, and far below the few rows the tests' trees have.
+constexpr QPoint FirstRow(100, 114);
+constexpr int RowHeight = 18;
 constexpr QPoint EmptyTreeSpace(300, 420);
 
 // The program in a folder of its own with a bookmark file made of `tree`.
@@ -147,7 +149,7 @@ public:
         }
     }
 
-    // Waits for the main window and gives it the keyboard: the tree holds the focus, its first row selected.
+    // Waits for the main window and clicks the tree's first row: it holds the focus and the selection.
     bool showsItsWindow()
     {
         if (!m_process.waitForStarted())
@@ -157,8 +159,7 @@ public:
         m_window = onlyShownWindow(MainTitle);
         xdotool({ u"windowactivate"_s, u"--sync"_s, m_window });
         QTest::qWait(500);
-        // The first row is focused from the start, but not selected.
-        keys({ u"End"_s, u"Home"_s });
+        clickAt(m_window, FirstRow);
         return true;
     }
 
@@ -300,7 +301,8 @@ private slots:
         makeSmallTree(tree);
         RunningProgram program(tree);
         QVERIFY(program.showsItsWindow());
-        keys({ u"End"_s });
+        // c1, the fourth row.
+        clickAt(program.window(), FirstRow + QPoint(0, 3 * RowHeight));
         clickAt(program.window(), EmptyTreeSpace, 3);
         keys({ u"Escape"_s, u"Delete"_s });
         QTest::qWait(500);

@@ -234,9 +234,22 @@ TRzBmpButton::TRzBmpButton(QWidget *parent)
     ++sharedDownPattern().liveButtons;
     // The button paints every pixel itself, the parent's background included.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::TabFocus);
+    updateFocusPolicy();
     resize(80, 30);
     connect(m_bitmaps, &TRzButtonBitmaps::changed, this, &TRzBmpButton::BitmapsChanged);
+}
+
+bool TRzBmpButton::canShowFocus() const
+{
+    return m_showFocus && (!m_caption.isEmpty() || !m_bitmaps->UpAndFocused().isNull());
+}
+
+// The focus is drawn as a rectangle around the caption or as the UpAndFocused picture. A button with
+// neither, or with ShowFocus off, would hold the keyboard unseen (Enter would click it again after its
+// window closed): it takes no focus, from Tab or from a click.
+void TRzBmpButton::updateFocusPolicy()
+{
+    setFocusPolicy(canShowFocus() ? Qt::TabFocus : Qt::NoFocus);
 }
 
 TRzBmpButton::~TRzBmpButton()
@@ -289,6 +302,7 @@ void TRzBmpButton::AdjustSizeToBitmap()
 
 void TRzBmpButton::BitmapsChanged()
 {
+    updateFocusPolicy();
     if (m_buttonSize == bszButtonToBitmap)
         AdjustSizeToBitmap();
     update();
@@ -373,8 +387,10 @@ void TRzBmpButton::SetShowDownPattern(bool value)
 
 void TRzBmpButton::SetShowFocus(bool value)
 {
-    if (assignIfChanged(m_showFocus, value))
-        update();
+    if (!assignIfChanged(m_showFocus, value))
+        return;
+    updateFocusPolicy();
+    update();
 }
 
 void TRzBmpButton::SetSpacing(int value)
@@ -387,6 +403,7 @@ void TRzBmpButton::SetCaption(const QString &caption)
 {
     if (!assignIfChanged(m_caption, caption))
         return;
+    updateFocusPolicy();
     updateMnemonic();
     update();
 }
@@ -478,7 +495,7 @@ bool TRzBmpButton::event(QEvent *event)
 void TRzBmpButton::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    if (isEnabled() && !m_down && !m_focused)
+    if (isEnabled() && !m_down && !m_focused && canShowFocus())
         setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton || !isEnabled())
         return;

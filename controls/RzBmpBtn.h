@@ -86,6 +86,8 @@ public:
     TButtonBorder ButtonBorder() const { return m_buttonBorder; }
     bool ShowDownPattern() const { return m_showDownPattern; }
     bool ShowFocus() const { return m_showFocus; }
+    // Whether the button shows that it has the keyboard focus: only then does it take it.
+    bool canShowFocus() const;
     TBtnSize ButtonSize() const { return m_buttonSize; }
     TButtonStyle ButtonStyle() const { return m_buttonStyle; }
     TButtonLayout Layout() const { return m_layout; }
@@ -153,6 +155,7 @@ private:
     CaptionLayout CalcCaptionLayout(const QRect &client, const QImage *glyph) const;
     QString captionText() const;
     void updateMnemonic();
+    void updateFocusPolicy();
 
     TRzButtonBitmaps *m_bitmaps;
     bool m_allowAllUp = false;

@@ -2,6 +2,7 @@
 
 #include "feedback/feedbackmail.h"
 #include "feedback/feedbackshell.h"
+#include "platform/widgets/titlebar.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
@@ -104,11 +105,11 @@ QFont FontWithCellHeight(QFont font, int cellHeight)
 }
 
 FeedbackForm::FeedbackForm(FeedbackShell &shell, QWidget *parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_shell(shell)
 {
+    // A system menu with the close box; no minimise or maximise box.
+    setTitleBarButtons(*this, TitleBarButtons::CloseOnly);
     setObjectName(u"FeedbackForm"_s);
     setWindowTitle(u"Uninstall feedback"_s);
     setFixedSize(ClientSize);
@@ -212,6 +213,13 @@ void FeedbackForm::ReasonClick(int reason)
         m_selectedReason = radio->text();
 }
 
+void FeedbackForm::warn(const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    prepareMessageBoxFrame(box);
+    box.exec();
+}
+
 void FeedbackForm::SubmitClick()
 {
     switch (m_shell.open(FeedbackMailAddress(m_selectedReason, CommentsBox->toPlainText()))) {
@@ -220,13 +228,11 @@ void FeedbackForm::SubmitClick()
         return;
     // The window stays with the comment, so nothing the user wrote is lost.
     case OpenResult::TooLong:
-        QMessageBox::warning(this, windowTitle(),
-                             u"The comment is too long to be handed to the mail program. Please shorten it "
-                             u"and press \"Submit\" again."_s);
+        warn(u"The comment is too long to be handed to the mail program. Please shorten it and press "
+             u"\"Submit\" again."_s);
         return;
     case OpenResult::NotStarted:
-        QMessageBox::warning(this, windowTitle(),
-                             u"The mail program could not be started, so the feedback was not sent."_s);
+        warn(u"The mail program could not be started, so the feedback was not sent."_s);
         return;
     }
 }

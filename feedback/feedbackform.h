@@ -58,6 +58,8 @@ protected:
 private:
     void createControls();
     void centreOnScreen();
+    // A warning box over the window; the window stays.
+    void warn(const QString &text);
 
     FeedbackShell &m_shell;
     QButtonGroup *m_reasons = nullptr;

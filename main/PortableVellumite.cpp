@@ -3,25 +3,13 @@
 
 #include "main/options/tfroptions.h"
 #include "main/window/tform1.h"
+#include "main/widgets/windowfont.h"
 #include "platform/widgets/desktopservices.h"
 #include "platform/widgets/windowactivation.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFontDatabase>
 
 namespace {
-
-// The window font is Tahoma; where the system has no such family, the copy that ships with Wine does.
-void addTahomaFont()
-{
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
-        return;
-    for (const char *path : { "/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf" }) {
-        if (QFile::exists(QString::fromLatin1(path)))
-            QFontDatabase::addApplicationFont(QString::fromLatin1(path));
-    }
-}
 
 // What a later start asks for: the window to the front; while the window is not shown yet (its start
 // is telling something), the message that is up.
@@ -84,7 +72,7 @@ int main(int argc, char *argv[])
     if (!services.singleInstance->tryBecomeFirst() && services.singleInstance->askFirstToShow())
         return 0;
 
-    addTahomaFont();
+    vellumite::addTahomaFont();
     TForm1 form;
     QObject::connect(services.singleInstance.get(), &SingleInstance::showRequested, &form,
                      [&form] { showRunningInstance(form); });

@@ -43,6 +43,7 @@ void deleteAllBrokenLinks(benchmark::State &state, bool everyFolderOpen)
         QApplication::processEvents();
         form.VT()->viewport()->repaint();
         const int before = countTree(form.tree()).links;
+        fakes.messages->setNextAnswer(MessageAnswer::Yes);
         state.ResumeTiming();
 
         form.Deleteallbrokenlinks1Click();

@@ -37,6 +37,7 @@ public:
     void deleteNodes(const std::vector<BookmarkNode *> &) override { }
     void UpdateTreeCounts() override { }
     void showFailure(const QString &) override { }
+    bool confirmBrokenLinksDeletion(int) override { return true; }
 };
 
 void BM_BareRequests(benchmark::State &state)

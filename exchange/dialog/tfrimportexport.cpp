@@ -7,7 +7,8 @@
 #include "main/widgets/screenfit.h"
 #include "main/widgets/workerblock.h"
 #include "platform/productversion.h"
-#include "platform/widgets/closebuttononly.h"
+#include "platform/widgets/dialogbuttons.h"
+#include "platform/widgets/titlebar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -122,7 +123,7 @@ TfrImportExport::TfrImportExport(const BrowserPaths &paths, const ProductVersion
 {
     setObjectName(QStringLiteral("frImportExport"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    showOnlyTheCloseButton(*this);
+    setTitleBarButtons(*this, TitleBarButtons::CloseOnly);
     setFixedSize(321, 224);
     ScreenFit::centreOnParent(*this);
     QFont tahoma(QStringLiteral("Tahoma"));
@@ -154,6 +155,8 @@ TfrImportExport::TfrImportExport(const BrowserPaths &paths, const ProductVersion
     btImportExport->setGeometry(238, 192, 75, 25);
     btImportExport->setCursor(Qt::PointingHandCursor);
     btImportExport->setEnabled(false);
+    // Enter anywhere in the dialog starts the run once a store is checked.
+    makeDefaultButton(*btImportExport);
 
     cbMergeBookmarks = new QCheckBox(this);
     cbMergeBookmarks->setObjectName(QStringLiteral("cbMergeBookmarks"));

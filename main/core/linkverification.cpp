@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QTimer>
+#include <unordered_set>
 
 namespace vellumite {
 
@@ -190,14 +191,31 @@ void LinkVerification::Deleteallbrokenlinks1Click()
 {
     if (m_closed)
         return;
-    std::vector<BookmarkNode *> broken;
-    m_tree.forEach([&broken](BookmarkNode &node) {
+    std::unordered_set<const BookmarkNode *> counted;
+    m_tree.forEach([&counted](BookmarkNode &node) {
         if (isBookmark(node) && node.record.LinkState == LinkBroken)
-            broken.push_back(&node);
+            counted.insert(&node);
     });
-    if (!broken.empty())
-        m_host.deleteNodes(broken);
+    if (!counted.empty()) {
+        if (!m_host.confirmBrokenLinksDeletion(int(counted.size())) || m_closed)
+            return;
+        // A run may have stored results while the question was up: only the bookmarks the question
+        // counted go, and only while their link is still broken.
+        std::vector<BookmarkNode *> broken;
+        m_tree.forEach([&](BookmarkNode &node) {
+            if (counted.contains(&node) && isBookmark(node) && node.record.LinkState == LinkBroken)
+                broken.push_back(&node);
+        });
+        if (!broken.empty())
+            m_host.deleteNodes(broken);
+    }
     m_host.UpdateTreeCounts();
+}
+
+QString brokenLinksDeletionQuestion(int count)
+{
+    return count == 1 ? QStringLiteral("Delete 1 bookmark with a broken link?")
+                      : QStringLiteral("Delete %1 bookmarks with broken links?").arg(count);
 }
 
 bool LinkVerification::checkOneUrl(BookmarkNode &node, std::function<void()> finished)

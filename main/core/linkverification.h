@@ -34,7 +34,12 @@ public:
     virtual void deleteNodes(const std::vector<BookmarkNode *> &nodes) = 0;
     virtual void UpdateTreeCounts() = 0;
     virtual void showFailure(const QString &message) = 0;
+    // Asks before `count` bookmarks with broken links are deleted; true when the user agrees.
+    virtual bool confirmBrokenLinksDeletion(int count) = 0;
 };
+
+// The question asked before the broken links are deleted, naming how many bookmarks go.
+QString brokenLinksDeletionQuestion(int count);
 
 // Link verification on the user-interface thread: the whole-tree run and the single-link check. Each
 // takes its bookmarks when it starts (a bookmark added later waits for the next run), is told of every
@@ -57,7 +62,8 @@ public:
     bool start(VerificationMode mode);
     // The test under way finishes in the background and its result is stored; the menu is idle at once.
     void StopVerifiedClick();
-    // Deletes every bookmark whose link is broken, in one pass, and recounts.
+    // Deletes every bookmark whose link is broken, in one pass, once the user agreed, and recounts.
+    // Declining changes nothing.
     void Deleteallbrokenlinks1Click();
     bool isRunning() const { return m_run != nullptr; }
     VerificationMode mode() const { return m_mode; }

@@ -4,7 +4,7 @@
 #include "main/tree/imagelist.h"
 #include "main/widgets/screenfit.h"
 #include "main/widgets/windowfont.h"
-#include "platform/widgets/closebuttononly.h"
+#include "platform/widgets/titlebar.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -60,7 +60,7 @@ TfAbout::TfAbout(Shell &shell, ProgramLauncher &launcher, QString defaultBrowser
     , m_productVersion(std::move(productVersion))
 {
     setObjectName(u"fAbout"_s);
-    showOnlyTheCloseButton(*this);
+    setTitleBarButtons(*this, TitleBarButtons::CloseOnly);
     setWindowTitle(u"About"_s);
     setFixedSize(ClientSize);
     ScreenFit::centreOnParent(*this);

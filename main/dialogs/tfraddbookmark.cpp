@@ -7,7 +7,8 @@
 #include "main/widgets/screenfit.h"
 #include "main/widgets/storedtextfield.h"
 #include "main/widgets/windowfont.h"
-#include "platform/widgets/closebuttononly.h"
+#include "platform/widgets/dialogbuttons.h"
+#include "platform/widgets/titlebar.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -90,9 +91,6 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
     b->setObjectName(name);
     b->setGeometry(geometry);
     b->setCursor(Qt::PointingHandCursor);
-    // Enter in a field must not press a button behind the user's back.
-    b->setAutoDefault(false);
-    b->setDefault(false);
     return b;
 }
 
@@ -114,7 +112,7 @@ TfrAddBookmark::TfrAddBookmark(BookmarkTreeEditor &tree, QWidget *parent)
     , hBallon(m_ownBalloon.get())
 {
     setObjectName(u"frAddBookmark"_s);
-    showOnlyTheCloseButton(*this);
+    setTitleBarButtons(*this, TitleBarButtons::CloseOnly);
     setFont(windowFont());
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);
@@ -155,9 +153,9 @@ void TfrAddBookmark::buildControls()
     PageControl1->addWidget(TabSheet2);
 
     OKButton = button(u"OKButton"_s, u"Add"_s, this, { 128, 272, 75, 25 });
-    QFont bold = OKButton->font();
-    bold.setBold(true);
-    OKButton->setFont(bold);
+    OKButton->setFont(boldWindowFont());
+    // Enter in a one-line field or the priority list adds or edits; in a comment it makes a new line.
+    makeDefaultButton(*OKButton);
     CloseButton = button(u"CloseButton"_s, u"Close"_s, this, { 208, 272, 75, 25 });
 
     setTabOrder(CategName, ComentDirect);
@@ -346,12 +344,6 @@ bool TfrAddBookmark::TntFormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         CloseButtonClick();
-        return true;
-    }
-    // No button is a default button, but a focused one is pressed with Enter as well as with Space.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (focusWidget() == OKButton || focusWidget() == CloseButton)) {
-        static_cast<QPushButton *>(focusWidget())->click();
         return true;
     }
     return false;

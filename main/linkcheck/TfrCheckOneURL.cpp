@@ -3,6 +3,7 @@
 #include "controls/RzBckgnd.h"
 #include "main/core/linkverification.h"
 #include "main/widgets/screenfit.h"
+#include "platform/widgets/dialogbuttons.h"
 
 #include <QPointer>
 #include <QProgressBar>
@@ -40,7 +41,7 @@ TfrCheckOneURL::TfrCheckOneURL(LinkVerification &checks, BookmarkNode &node, QWi
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->setGeometry(232, 8, 75, 25);
     btClose->setCursor(Qt::PointingHandCursor);
-    btClose->setDefault(true);
+    makeDefaultButton(*btClose);
     connect(btClose, &QPushButton::clicked, this, &TfrCheckOneURL::btCloseClick);
     FormCreate();
 }

@@ -16,7 +16,8 @@
 #include "main/widgets/screenfit.h"
 #include "main/widgets/windowfont.h"
 #include "platform/platformservices.h"
-#include "platform/widgets/closebuttononly.h"
+#include "platform/widgets/dialogbuttons.h"
+#include "platform/widgets/titlebar.h"
 #include "platform/widgets/windowactivation.h"
 
 #include <QApplication>
@@ -117,6 +118,7 @@ QPushButton *browseButton(QWidget *parent, int y, const QString &name)
     button->setObjectName(name);
     button->setGeometry(312, y, 21, 21);
     button->setCursor(Qt::PointingHandCursor);
+    makeBrowseButton(*button);
     return button;
 }
 
@@ -152,7 +154,7 @@ void TfrOptions::buildControls()
     setObjectName(QStringLiteral("frOptions"));
     setWindowTitle(QStringLiteral("Options"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    showOnlyTheCloseButton(*this);
+    setTitleBarButtons(*this, TitleBarButtons::CloseOnly);
     setFixedSize(384, 410);
     ScreenFit::centreOnParent(*this);
     setFont(windowFont());
@@ -197,6 +199,8 @@ void TfrOptions::buildControls()
     ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
     ButtonClose->setGeometry(303, 375, 75, 25);
     ButtonClose->setCursor(Qt::PointingHandCursor);
+    // Enter closes the window from any control, the browse buttons and the hot-key field included.
+    makeDefaultButton(*ButtonClose);
 
     QWidget *order[] = { edIEFav,     IEbutFav,  edFirefoxBookm, FirefbutBook, edOperaBookm,
                          OperabtBook, cbBrowser, HotKey1,        ButtonClose };

@@ -13,6 +13,7 @@
 #include "main/widgets/screenfit.h"
 #include "main/widgets/windowfont.h"
 #include "platform/messageservice.h"
+#include "platform/widgets/titlebar.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,8 +46,7 @@ TfrSearch::TfrSearch(SearchHost &form, MessageService &messages, QWidget *parent
 {
     setObjectName(QStringLiteral("frSearch"));
     setWindowTitle(QStringLiteral("Search"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setTitleBarButtons(*this, TitleBarButtons::SystemMenuAndMaximize);
     setFont(windowFont());
     QPalette text = palette();
     text.setColor(QPalette::WindowText, Qt::black);
@@ -193,11 +193,8 @@ TRzBmpButton *TfrSearch::createButton(const QString &name, const QString &captio
     button->setObjectName(name);
     button->SetButtonBorder(bbButton);
     button->SetCaption(caption);
-    if (bold) {
-        QFont font = button->font();
-        font.setBold(true);
-        button->setFont(font);
-    }
+    if (bold)
+        button->setFont(boldWindowFont());
     button->setEnabled(false);
     return button;
 }

@@ -99,6 +99,10 @@ BookmarkTreeView::BookmarkTreeView(BookmarkModel *model, const ImageList &images
     setModel(model);
     setItemDelegate(new BookmarkDelegate(images, this));
     configure();
+    connect(this, &QTreeView::collapsed, this, [this] {
+        if (!m_collapsingAll)
+            deselectHiddenNodes();
+    });
 }
 
 void BookmarkTreeView::configure()
@@ -240,6 +244,48 @@ void BookmarkTreeView::expandSubtree(const QModelIndex &index)
     }
 }
 
+void BookmarkTreeView::collapseAll()
+{
+    m_collapsingAll = true;
+    QTreeView::collapseAll();
+    m_collapsingAll = false;
+}
+
+bool BookmarkTreeView::isShown(const QModelIndex &index) const
+{
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+        if (!isExpanded(parent))
+            return false;
+    }
+    return true;
+}
+
+// Works on the selection's ranges, each the rows of one folder, so a collapse costs one look per range
+// and one change of the selection, however many rows it hid.
+void BookmarkTreeView::deselectHiddenNodes()
+{
+    QItemSelectionModel *selection = selectionModel();
+    QItemSelection hidden;
+    for (const QItemSelectionRange &range : selection->selection()) {
+        if (!isShown(range.topLeft()))
+            hidden.append(range);
+    }
+    const QModelIndex current = currentIndex();
+    const bool focusHidden = current.isValid() && !isShown(current);
+    if (!hidden.isEmpty())
+        selection->select(hidden, QItemSelectionModel::Deselect);
+    if (!focusHidden)
+        return;
+    // The highest closed folder above the focused node is the row the user sees in its place.
+    QModelIndex shown = current;
+    for (QModelIndex parent = current.parent(); parent.isValid(); parent = parent.parent()) {
+        if (!isExpanded(parent))
+            shown = parent;
+    }
+    selection->setCurrentIndex(shown.siblingAtColumn(ColumnDescription),
+                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 void BookmarkTreeView::scrollToFirstSelected()
 {
     const QItemSelection selection = selectionModel()->selection();
@@ -290,6 +336,26 @@ bool BookmarkTreeView::VTKeyDown(const QKeyEvent &event)
     return true;
 }
 
+bool BookmarkTreeView::clipboardKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = modifiers == Qt::ControlModifier;
+    if (ctrl && event.key() == Qt::Key_C)
+        emit copyRequested();
+    else if (ctrl && event.key() == Qt::Key_X)
+        emit cutRequested();
+    else if ((ctrl && event.key() == Qt::Key_V)
+             || (modifiers == Qt::ShiftModifier && event.key() == Qt::Key_Insert))
+        emit pasteRequested();
+    // The view's own copy would put the focused cell's text alone on the clipboard, over the nodes
+    // that Copy placed there; its other keys for these commands do nothing here. (Ctrl+Insert adds a
+    // category and Shift+Delete deletes: both are taken before this.)
+    else if (!event.matches(QKeySequence::Copy) && !event.matches(QKeySequence::Cut)
+             && !event.matches(QKeySequence::Paste))
+        return false;
+    return true;
+}
+
 void BookmarkTreeView::keyPressEvent(QKeyEvent *event)
 {
     // The in-place editor lets its Enter through to the view once it has taken it as "accept the edit";
@@ -298,7 +364,7 @@ void BookmarkTreeView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (VTKeyDown(*event) || VTKeyPress(*event)) {
+    if (VTKeyDown(*event) || VTKeyPress(*event) || (!isEditing() && clipboardKey(*event))) {
         event->accept();
         return;
     }
@@ -314,6 +380,11 @@ void BookmarkTreeView::mousePressEvent(QMouseEvent *event)
 {
     m_pressPosition = event->position().toPoint();
     const QModelIndex at = indexAt(m_pressPosition);
+    // A right click on empty space ends the selection and the focus before the context menu opens, as
+    // a left click there does: the menu then offers nothing that would act on a row out of the way.
+    if (!at.isValid() && (event->button() == Qt::RightButton || event->button() == Qt::LeftButton)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+        selectionModel()->clear();
     m_pressOnFocusedCell = at.isValid() && at == currentIndex()
         && !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
     QTreeView::mousePressEvent(event);
@@ -325,6 +396,15 @@ bool BookmarkTreeView::edit(const QModelIndex &index, EditTrigger trigger, QEven
     if (trigger == SelectedClicked && !m_pressOnFocusedCell)
         return false;
     return QTreeView::edit(index, trigger, event);
+}
+
+// Tab and Shift+Tab accept the edit (the editor committed it already) and end it: no key moves an
+// editor on to another node or column.
+void BookmarkTreeView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)
+        hint = QAbstractItemDelegate::NoHint;
+    QTreeView::closeEditor(editor, hint);
 }
 
 // The link column of a selected row changes its colour with the focus.

@@ -85,6 +85,14 @@ public:
     // persistent index that every later move, sort or removal has to carry.
     void expandAll();
     void expandSubtree(const QModelIndex &index);
+    // Closes every folder. What it hides stays selected until the caller, having opened what stays
+    // open, runs deselectHiddenNodes() once.
+    void collapseAll();
+
+    // The selected nodes that a collapse hid are deselected, so that a command never acts on what the
+    // user cannot see. When the focused node is among them, the collapsed folder that hides it takes
+    // the focus and joins the selection. Runs once for a whole collapse, whatever it hid.
+    void deselectHiddenNodes();
 
     // Scrolls the first selected node in tree order into the vertical centre, leaving the horizontal
     // position alone. Nothing happens when no node is selected.
@@ -124,11 +132,16 @@ signals:
     void openRequested();
     // Delete with at least one node selected, whatever the modifiers.
     void deleteRequested();
+    // The tree's own clipboard keys: Ctrl+C, Ctrl+X, and Ctrl+V or Shift+Insert.
+    void copyRequested();
+    void cutRequested();
+    void pasteRequested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
@@ -150,10 +163,16 @@ private:
     void endDragHover();
     bool VTKeyPress(const QKeyEvent &event);
     bool VTKeyDown(const QKeyEvent &event);
+    bool clipboardKey(const QKeyEvent &event);
+    // Whether every folder above the node at `index` is open, so that its row can be seen.
+    bool isShown(const QModelIndex &index) const;
     void configure();
 
     BookmarkModel *m_model;
     BookmarkHeaderView *m_header;
+    // While collapseAll() runs: the view tells of each folder it closes, and those are not looked at
+    // one by one.
+    bool m_collapsingAll = false;
     // The last press hit the cell that held the focus already, without Ctrl or Shift.
     bool m_pressOnFocusedCell = false;
     QPoint m_pressPosition;

@@ -69,6 +69,7 @@ void TreeEditCommands::collapseAll()
 {
     m_view.collapseAll();
     m_view.expand(m_model.indexFromNode(m_model.tree().firstNode()));
+    m_view.deselectHiddenNodes();
 }
 
 bool TreeEditCommands::placeOnClipboard(ClipboardMode mode)

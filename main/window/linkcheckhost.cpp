@@ -3,7 +3,9 @@
 #include "main/linkcheck/checklinksmenu.h"
 #include "main/tree/bookmarkmodel.h"
 #include "main/tree/bookmarktreeview.h"
+#include "main/tree/treeeditcommands.h"
 #include "main/window/tform1.h"
+#include "platform/messageservice.h"
 
 namespace vellumite {
 
@@ -48,6 +50,12 @@ void TForm1LinkCheckHost::UpdateTreeCounts()
 void TForm1LinkCheckHost::showFailure(const QString &message)
 {
     m_form.showLinkCheckFailure(message);
+}
+
+bool TForm1LinkCheckHost::confirmBrokenLinksDeletion(int count)
+{
+    return m_form.messages().question(DeleteQuestionCaption, brokenLinksDeletionQuestion(count))
+        == MessageAnswer::Yes;
 }
 
 } // namespace vellumite

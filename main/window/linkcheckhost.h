@@ -26,6 +26,7 @@ public:
     void deleteNodes(const std::vector<BookmarkNode *> &nodes) override;
     void UpdateTreeCounts() override;
     void showFailure(const QString &message) override;
+    bool confirmBrokenLinksDeletion(int count) override;
 
 private:
     TForm1 &m_form;

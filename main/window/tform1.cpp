@@ -119,6 +119,9 @@ void TForm1::createLayout()
     connect(m_vt->header(), &QHeaderView::sectionClicked, this, &TForm1::VTHeaderClick);
     connect(m_vt, &BookmarkTreeView::openRequested, this, &TForm1::VTDblClick);
     connect(m_vt, &BookmarkTreeView::deleteRequested, this, &TForm1::mDeleteClick);
+    connect(m_vt, &BookmarkTreeView::copyRequested, this, &TForm1::Copy1Click);
+    connect(m_vt, &BookmarkTreeView::cutRequested, this, &TForm1::Cut1Click);
+    connect(m_vt, &BookmarkTreeView::pasteRequested, this, &TForm1::Paste1Click);
     connect(m_vt, &BookmarkTreeView::linkDropped, this, &TForm1::VTDragDrop);
     treeArea->addWidget(m_vt);
     layout->addLayout(treeArea, 1);

@@ -1,5 +1,7 @@
 #include "platform/widgets/widgetmessageservice.h"
 
+#include "platform/widgets/titlebar.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -26,6 +28,7 @@ void prepareBox(QMessageBox &box, const QString &text, const QWidget *parent)
         return metrics.horizontalAdvance(path) <= width ? path
                                                         : metrics.elidedText(path, Qt::ElideMiddle, width);
     });
+    prepareMessageBoxFrame(box);
     box.setTextFormat(Qt::PlainText);
     box.setText(shown.text);
     if (shown.shortened)

@@ -1,6 +1,7 @@
 #include "main/core/bookmarkedit.h"
 #include "main/dialogs/tfraddbookmark.h"
 #include "main/widgets/balloonhint.h"
+#include "main/widgets/windowfont.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -493,13 +494,25 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(QApplication::focusWidget(), dialog.DescrEdit);
 
-        // Enter in a field presses no button.
+        // Enter in a comment makes a new line; in a one-line field it presses the dialog's button.
         dialog.DescrEdit->setText(u"A"_s);
         dialog.LinkEdit->setText(u"http://a/"_s);
-        QTest::keyClick(dialog.LinkEdit, Qt::Key_Return);
+        dialog.CommentText->setFocus();
+        QTest::keyClicks(dialog.CommentText, u"one"_s);
+        QTest::keyClick(dialog.CommentText, Qt::Key_Return);
         QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.CommentText->toPlainText(), u"one\n"_s);
         QCOMPARE(tree.selections, 0);
-        QVERIFY(!dialog.OKButton->isDefault() && !dialog.CloseButton->isDefault());
+        QVERIFY(dialog.OKButton->isDefault() && !dialog.CloseButton->isDefault());
+        QTest::keyClick(dialog.LinkEdit, Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(tree.selections, 1);
+        dialog.show();
+        QTest::keyClick(dialog.ParentBox1, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(tree.selections, 2);
+        dialog.show();
+        dialog.CommentText->clear();
 
         // Ctrl+A, with Shift or Alt too, selects a field's whole text.
         dialog.CommentText->setPlainText(u"one\ntwo"_s);
@@ -511,14 +524,40 @@ private slots:
         // Esc in any field closes without a change.
         QTest::keyClick(dialog.CommentText, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(tree.selections, 0);
+        QCOMPARE(tree.selections, 2);
 
-        // A focused button is pressed with Enter.
+        // A focused button is pressed with Enter: Close closes without a change.
         dialog.show();
-        dialog.OKButton->setFocus();
-        QTest::keyClick(dialog.OKButton, Qt::Key_Return);
+        dialog.CloseButton->setFocus();
+        QTest::keyClick(dialog.CloseButton, Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(tree.selections, 1);
+        QCOMPARE(tree.selections, 2);
+    }
+
+    // The Add/Edit caption is drawn bold, with the fonts the program registers (Wine's Tahoma where
+    // the system has none, whose bold face draws no heavier at this size): the same word on both
+    // buttons carries more ink on the bold one.
+    void okCaptionIsVisiblyBold()
+    {
+        addTahomaFont();
+        FakeTree tree;
+        TfrAddBookmark dialog(tree);
+        dialog.prepareAdd(AddKind::Bookmark);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.OKButton->setText(u"Close"_s);
+        const auto ink = [](QWidget *button) {
+            const QImage image = button->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+            qint64 dark = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    dark += 255 - qGray(image.pixel(x, y));
+            }
+            return dark;
+        };
+        const qint64 bold = ink(dialog.OKButton);
+        const qint64 regular = ink(dialog.CloseButton);
+        QVERIFY2(bold * 100 > regular * 105, qPrintable(u"%1 against %2"_s.arg(bold).arg(regular)));
     }
 
     void layout()

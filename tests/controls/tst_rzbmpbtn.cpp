@@ -4,11 +4,13 @@
 #include "controls/RzBmpBtn.h"
 #include "fixedcolours.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace vellumite;
 using namespace vellumite::testing;
+using namespace Qt::StringLiterals;
 
 using State = TRzBmpButton::VisualState;
 
@@ -103,6 +105,8 @@ private slots:
     void mousePress();
     void keyboard_data();
     void keyboard();
+    void takesTheFocusOnlyWhereItShowsIt_data();
+    void takesTheFocusOnlyWhereItShowsIt();
     void groups_data();
     void groups();
     void doubleClickOnlyWhileDown();
@@ -242,7 +246,6 @@ void TestRzBmpBtn::mousePress()
 
     press(button, QPoint(5, 5));
     QCOMPARE(button->visualState(), State::Pressed);
-    QVERIFY(button->hasFocus());
     QPoint last(5, 5);
     for (qsizetype i = 0; i < moves.size(); ++i) {
         moveWithButton(button, moves[i]);
@@ -253,6 +256,50 @@ void TestRzBmpBtn::mousePress()
     release(button, last);
     QCOMPARE(clicked.count(), clicks);
     QCOMPARE(button->visualState(), State::Up);
+}
+
+// A click or Tab gives the button the keyboard only when it can show it has it: a caption with its
+// focus rectangle, or an UpAndFocused picture. Otherwise the focus stays where it was, so that Enter
+// after the window that the button opened has closed does not press the button again.
+void TestRzBmpBtn::takesTheFocusOnlyWhereItShowsIt_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("upAndFocused");
+    QTest::addColumn<bool>("showFocus");
+    QTest::addColumn<bool>("takesFocus");
+
+    QTest::newRow("pictures only, as on the toolbar") << QString() << false << true << false;
+    QTest::newRow("caption") << u"Find"_s << false << true << true;
+    QTest::newRow("focused picture") << QString() << true << true << true;
+    QTest::newRow("caption, ShowFocus off") << u"Find"_s << false << false << false;
+}
+
+void TestRzBmpBtn::takesTheFocusOnlyWhereItShowsIt()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, upAndFocused);
+    QFETCH(bool, showFocus);
+    QFETCH(bool, takesFocus);
+
+    Toolbar toolbar;
+    auto *field = new QLineEdit(&toolbar);
+    field->move(100, 10);
+    TRzBmpButton *button = toolbar.addButton(QPoint(10, 10));
+    button->SetCaption(caption);
+    if (upAndFocused)
+        button->Bitmaps()->SetUpAndFocused(halfKeyed(DownColour));
+    button->SetShowFocus(showFocus);
+    toolbar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
+    field->setFocus();
+    QSignalSpy clicked(button, &TRzBmpButton::clicked);
+
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(button->hasFocus(), takesFocus);
+    QCOMPARE(field->hasFocus(), !takesFocus);
+    QCOMPARE(button->focusPolicy() == Qt::TabFocus, takesFocus);
+    QCOMPARE(button->canShowFocus(), takesFocus);
 }
 
 void TestRzBmpBtn::keyboard_data()

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -671,6 +672,163 @@ private slots:
         QTest::newRow("Shift+Ctrl+F1")
             << int(Qt::Key_F1) << int(Qt::ShiftModifier | Qt::ControlModifier) << 0 << 1;
     }
+    // The names of the selected nodes in tree order, then the focused one.
+    static QString selectionAndFocus(Window &w)
+    {
+        QStringList selected;
+        w.form.tree().forEach([&](BookmarkNode &n) {
+            if (w.form.VT()->selectionModel()->isRowSelected(w.index(n.record.name()).row(),
+                                                             w.index(n.record.name()).parent()))
+                selected << n.record.name();
+        });
+        const BookmarkNode *focused = w.form.VT()->focusedNode();
+        return selected.join(u' ') + u" / "_s + (focused ? focused->record.name() : u"-"_s);
+    }
+
+    // A collapse deselects the nodes it hides; a hidden focused node hands the focus, and a place in
+    // the selection, to the highest closed folder above it. Visible selected nodes stay selected.
+    void collapseDeselectsWhatItHides_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Collapse all, focus on a hidden bookmark")
+            << QStringList { u"Alpha"_s, u"Beta"_s, u"Zeta"_s } << u"Alpha"_s << u"Ctrl+R"_s
+            << u"News Zeta / News"_s;
+        QTest::newRow("Collapse all, focus two levels down")
+            << QStringList { u"Gamma"_s } << u"Gamma"_s << u"Ctrl+R"_s << u"Tools / Tools"_s;
+        QTest::newRow("Collapse all, focus on a visible node")
+            << QStringList { u"Beta"_s, u"Zeta"_s } << u"Zeta"_s << u"Ctrl+R"_s << u"Zeta / Zeta"_s;
+        QTest::newRow("Left on the open folder itself")
+            << QStringList { u"Alpha"_s, u"Beta"_s } << u"News"_s << u"Left"_s << u" / News"_s;
+        QTest::newRow("the expander of the folder")
+            << QStringList { u"Alpha"_s, u"Tools"_s } << u"Beta"_s << u"expander"_s << u"News Tools / News"_s;
+    }
+    void collapseDeselectsWhatItHides()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QString, focus);
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
+        Window w;
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        BookmarkTreeView &view = *w.form.VT();
+        view.expandAll();
+        view.setFocus();
+        w.select(selected, focus);
+        QSignalSpy selectionChanges(view.selectionModel(), &QItemSelectionModel::selectionChanged);
+        if (how == u"Ctrl+R"_s)
+            QTest::keyClick(&view, Qt::Key_R, Qt::ControlModifier);
+        else if (how == u"Left"_s)
+            QTest::keyClick(&view, Qt::Key_Left);
+        else
+            view.collapse(w.index(u"News"_s));
+        QCOMPARE(selectionAndFocus(w), expected);
+        // One change of the selection, however many rows the collapse hid.
+        QVERIFY(selectionChanges.count() <= 2);
+    }
+
+    // The tree's clipboard keys run the menu's commands with their rules; the view's own copy of the
+    // focused cell's text never replaces the nodes on the clipboard.
+    void clipboardKeys()
+    {
+        Window w;
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        BookmarkTreeView &view = *w.form.VT();
+        view.expandAll();
+        view.setFocus();
+        w.select({ u"News"_s });
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(TreeEditCommands::clipboardHoldsTreeData());
+        // Onto a bookmark nothing is pasted; onto a category, with either key.
+        w.select({ u"Zeta"_s });
+        QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+        w.select({ u"Deep"_s });
+        QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(&view, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(
+            w.outline(),
+            u"Bookmarks(News(Alpha Beta) Tools(Deep(Gamma News(Alpha Beta) News(Alpha Beta)) Delta) Zeta)"_s);
+        // Ctrl+X and Ctrl+V move.
+        w.select({ u"Delta"_s });
+        QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
+        w.select({ u"News"_s });
+        QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(
+            w.outline(),
+            u"Bookmarks(News(Alpha Beta Delta) Tools(Deep(Gamma News(Alpha Beta) News(Alpha Beta))) Zeta)"_s);
+        // Shift+Delete still deletes.
+        w.fakes.messages->setNextAnswer(MessageAnswer::Yes);
+        w.select({ u"Zeta"_s });
+        QTest::keyClick(&view, Qt::Key_Delete, Qt::ShiftModifier);
+        QVERIFY(!w.node(u"Zeta"_s));
+        // Ctrl+C with nothing selected leaves the clipboard as it was, tree data and all.
+        w.select({ u"Beta"_s });
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(copied, u"Beta\thttp://beta.example/\n"_s);
+        w.select({}, u"Alpha"_s);
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(TreeEditCommands::clipboardHoldsTreeData());
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+
+    // A right click below the rows clears the selection and the focus before the menu opens: it shows
+    // only separators. A right click on a row keeps selecting it.
+    void rightClickOnEmptySpace()
+    {
+        Window w;
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        BookmarkTreeView &view = *w.form.VT();
+        view.expand(w.index(u"Bookmarks"_s));
+        w.select({ u"Zeta"_s });
+        const QPoint below(20, view.viewport()->height() - 5);
+        QVERIFY(!view.indexAt(below).isValid());
+        QTest::mousePress(view.viewport(), Qt::RightButton, Qt::NoModifier, below);
+        QTest::mouseRelease(view.viewport(), Qt::RightButton, Qt::NoModifier, below);
+        QCOMPARE(selectionAndFocus(w), u" / -"_s);
+        w.form.PopupMenuPopup();
+        for (QAction *item : w.form.PopupMenu()->actions())
+            QVERIFY2(item->isSeparator() || !item->isVisible(), qPrintable(item->objectName()));
+        const QPoint onZeta = view.visualRect(w.index(u"Zeta"_s)).center();
+        QTest::mousePress(view.viewport(), Qt::RightButton, Qt::NoModifier, onZeta);
+        QTest::mouseRelease(view.viewport(), Qt::RightButton, Qt::NoModifier, onZeta);
+        QCOMPARE(selectionAndFocus(w), u"Zeta / Zeta"_s);
+    }
+
+    // Tab and Shift+Tab accept an in-place edit and end it; no editor opens elsewhere.
+    void tabEndsAnInPlaceEdit_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+    }
+    void tabEndsAnInPlaceEdit()
+    {
+        QFETCH(int, key);
+        Window w;
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        BookmarkTreeView &view = *w.form.VT();
+        view.expandAll();
+        view.setFocus();
+        w.select({ u"Alpha"_s });
+        QTest::keyClick(&view, Qt::Key_F2);
+        QVERIFY(view.isEditing());
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != &view);
+        QTest::keyClicks(editor, u"Renamed"_s);
+        QTest::keyClick(editor, Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QTRY_VERIFY(!view.isEditing());
+        QCOMPARE(w.node(u"Renamed"_s) != nullptr, true);
+        QCOMPARE(w.form.VT()->focusedNode()->record.name(), u"Renamed"_s);
+        QVERIFY(w.node(u"Beta"_s));
+    }
+
     void windowKeysReachTheFocusedControl()
     {
         QFETCH(int, key);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -269,6 +270,12 @@ void tst_ImportExportDialog::spaceTogglesCurrentRowEscapeCloses()
     QTest::keyClick(dialog.VTSync1, Qt::Key_Space);
     QCOMPARE(dialog.VTSync1->topLevelItem(1)->checkState(0), Qt::Unchecked);
     QVERIFY(!dialog.btImportExport->isEnabled());
+    // Enter anywhere presses the dialog's one button, which does nothing while no row is ticked.
+    QVERIFY(dialog.btImportExport->isDefault());
+    QSignalSpy pressed(dialog.btImportExport, &QPushButton::clicked);
+    QTest::keyClick(dialog.VTSync1, Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(pressed.count(), 0);
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));

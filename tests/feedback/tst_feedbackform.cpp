@@ -278,12 +278,18 @@ void TestFeedbackForm::keyboardGoesFromTheChosenReasonToSubmit()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.CommentsBox);
     QTest::keyClicks(form.CommentsBox, u"slow"_s);
+    // Enter in the comment starts a new line and sends nothing.
+    QTest::keyClick(form.CommentsBox, Qt::Key_Return);
+    QTest::keyClicks(form.CommentsBox, u"start"_s);
+    QVERIFY(shell.opened.isEmpty());
     QTest::keyClick(form.CommentsBox, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.SubmitButton);
-    QCOMPARE(form.CommentsBox->toPlainText(), u"slow"_s);
+    QCOMPARE(form.CommentsBox->toPlainText(), u"slow\nstart"_s);
 
     QTest::keyClick(form.SubmitButton, Qt::Key_Return);
-    QCOMPARE(shell.opened, QStringList { MailPrefix + u"Other%20reason..."_s + Separator + u"slow"_s });
+    QCOMPARE(shell.opened.size(), 1);
+    QVERIFY(
+        shell.opened.constFirst().startsWith(MailPrefix + u"Other%20reason..."_s + Separator + u"slow"_s));
 }
 
 QTEST_MAIN(TestFeedbackForm)

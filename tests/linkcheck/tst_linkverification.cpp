@@ -8,6 +8,7 @@
 #include <atomic>
 
 using namespace vellumite;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -35,8 +36,20 @@ public:
     void deleteNodes(const std::vector<BookmarkNode *> &nodes) override { m_model.removeNodes(nodes); }
     void UpdateTreeCounts() override { ++recounts; }
     void showFailure(const QString &message) override { failures.append(message); }
+    bool confirmBrokenLinksDeletion(int count) override
+    {
+        askedCounts.append(count);
+        if (whileAsked)
+            whileAsked();
+        return agrees;
+    }
 
     std::function<void(BookmarkNode &)> onStateChanged;
+    // The answer to the question before the broken links go, what it counted, and what happens while
+    // it is up.
+    bool agrees = true;
+    QList<int> askedCounts;
+    std::function<void()> whileAsked;
     int repaints = 0;
     int recounts = 0;
     bool busy = false;
@@ -342,6 +355,62 @@ private slots:
         QCOMPARE(folder->child(0)->record.Link, QStringLiteral("ok"));
         QCOMPARE(f.root->childCount(), 1);
         QCOMPARE(f.host.recounts, 1);
+    }
+
+    // The question names how many bookmarks go; No changes nothing. Without a broken link nothing is
+    // asked. A result stored while the question is up neither adds a bookmark to those that go nor
+    // saves one the question counted once it turned alive.
+    void deleteAllBrokenLinksAsksFirst_data()
+    {
+        QTest::addColumn<bool>("agrees");
+        QTest::addColumn<int>("broken");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("no") << false << 2 << QStringList { u"a"_s, u"b"_s, u"c"_s };
+        QTest::newRow("yes") << true << 2 << QStringList { u"c"_s };
+        QTest::newRow("yes, one") << true << 1 << QStringList { u"b"_s, u"c"_s };
+        QTest::newRow("nothing broken") << true << 0 << QStringList { u"a"_s, u"b"_s, u"c"_s };
+    }
+    void deleteAllBrokenLinksAsksFirst()
+    {
+        QFETCH(bool, agrees);
+        QFETCH(int, broken);
+        QFETCH(QStringList, left);
+        Fixture f;
+        f.add(f.root, u"a"_s, broken >= 1 ? LinkBroken : LinkAlive);
+        f.add(f.root, u"b"_s, broken >= 2 ? LinkBroken : LinkAlive);
+        f.add(f.root, u"c"_s, LinkAlive);
+        f.model.reloadSorted();
+        f.host.agrees = agrees;
+        f.checks->Deleteallbrokenlinks1Click();
+        QCOMPARE(f.host.askedCounts, broken ? QList<int> { broken } : QList<int> {});
+        QStringList links;
+        for (int i = 0; i < f.root->childCount(); ++i)
+            links << f.root->child(i)->record.Link;
+        QCOMPARE(links, left);
+        QCOMPARE(f.host.recounts, agrees ? 1 : 0);
+        if (broken)
+            QCOMPARE(brokenLinksDeletionQuestion(broken),
+                     broken == 1 ? u"Delete 1 bookmark with a broken link?"_s
+                                 : u"Delete 2 bookmarks with broken links?"_s);
+    }
+
+    void deleteAllBrokenLinksTakesOnlyWhatTheQuestionCounted()
+    {
+        Fixture f;
+        BookmarkNode *a = f.add(f.root, u"a"_s, LinkBroken);
+        BookmarkNode *b = f.add(f.root, u"b"_s, LinkBroken);
+        BookmarkNode *c = f.add(f.root, u"c"_s, LinkAlive);
+        f.model.reloadSorted();
+        f.host.whileAsked = [&] {
+            a->record.LinkState = LinkAlive;
+            c->record.LinkState = LinkBroken;
+        };
+        f.checks->Deleteallbrokenlinks1Click();
+        QCOMPARE(f.host.askedCounts, QList<int> { 2 });
+        QCOMPARE(f.root->childCount(), 2);
+        QCOMPARE(f.root->child(0), a);
+        QCOMPARE(f.root->child(1), c);
+        Q_UNUSED(b);
     }
 
     void deleteAllBrokenLinksDuringARun()

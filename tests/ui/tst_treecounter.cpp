@@ -165,6 +165,7 @@ public:
             deleteInSearchWindow();
             break;
         case Change::DeleteAllBrokenLinks:
+            fakes.messages->setNextAnswer(MessageAnswer::Yes);
             form.Deleteallbrokenlinks1Click();
             break;
         case Change::DropLink:

@@ -1,8 +1,13 @@
-#include "platform/widgets/closebuttononly.h"
+#include "platform/widgets/titlebar.h"
 
 #include "platform/widgets/xcbapplication.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace vellumite {
@@ -69,17 +74,71 @@ private:
     }
 };
 
+// A window whose design has no minimise button is shown again as soon as it is minimised.
+class NeverMinimised final : public QObject
+{
+public:
+    explicit NeverMinimised(QWidget &window)
+        : QObject(&window)
+    {
+        setObjectName(u"neverMinimised"_s);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && watched == parent()) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (window->windowState() & Qt::WindowMinimized) {
+                // Once the state change has run its course.
+                QTimer::singleShot(0, window, [window = QPointer<QWidget>(window)] {
+                    if (window && window->isVisible() && (window->windowState() & Qt::WindowMinimized)) {
+                        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                        window->activateWindow();
+                    }
+                });
+            }
+        }
+        return false;
+    }
+};
+
+template<typename Filter> void installOnce(QWidget &window, const QString &name)
+{
+    if (!window.findChild<Filter *>(name, Qt::FindDirectChildrenOnly))
+        window.installEventFilter(new Filter(window));
+}
+
+// Room in a title bar beside the caption: the window's icon, the close button and the frame's margins.
+constexpr int TitleBarRoom = 96;
+
 } // namespace
 
-void showOnlyTheCloseButton(QWidget &window)
+void setTitleBarButtons(QWidget &window, TitleBarButtons buttons)
 {
     Qt::WindowFlags flags = window.windowFlags();
     flags &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint | Qt::WindowFullscreenButtonHint
                | Qt::WindowSystemMenuHint);
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (buttons == TitleBarButtons::SystemMenuAndMaximize)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint;
     window.setWindowFlags(flags);
-    if (!window.findChild<OpenboxWindowKind *>(u"openboxWindowKind"_s, Qt::FindDirectChildrenOnly))
-        window.installEventFilter(new OpenboxWindowKind(window));
+    if (buttons == TitleBarButtons::CloseOnly)
+        installOnce<OpenboxWindowKind>(window, u"openboxWindowKind"_s);
+    installOnce<NeverMinimised>(window, u"neverMinimised"_s);
+}
+
+void prepareMessageBoxFrame(QMessageBox &box)
+{
+    setTitleBarButtons(box, TitleBarButtons::CloseOnly);
+    // Title bars draw their caption in a bold face, mostly smaller than this one.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(qMax(titleFont.pointSizeF(), 10.0));
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + TitleBarRoom;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    }
 }
 
 } // namespace vellumite

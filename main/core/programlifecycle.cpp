@@ -15,11 +15,29 @@ QString bookmarkFilePathIn(const QString &programFolder)
     return QDir(programFolder).filePath(BookmarkFileName);
 }
 
-QString folderInUseMessage(const QString &programFolder)
+QString folderInUseMessage(const QString &programFolder, FolderHolder holder)
 {
+    if (holder == FolderHolder::AnotherUser) {
+        return QStringLiteral("Another user's copy of the program is working on the bookmarks in \"%1\", so "
+                              "this one cannot. Start the program again once that user has closed it.")
+            .arg(QDir::toNativeSeparators(programFolder));
+    }
     return QStringLiteral("Another copy of the program is working on the bookmarks in \"%1\", and it does "
                           "not answer. Close it, or wait until it has ended, then start the program again.")
         .arg(QDir::toNativeSeparators(programFolder));
+}
+
+QString folderNotGuardedMessage(const QString &programFolder, const QString &reason)
+{
+    return QStringLiteral("The program cannot keep a second copy of itself from working on the bookmarks in "
+                          "\"%1\": %2 Remove it, then start the program again.")
+        .arg(QDir::toNativeSeparators(programFolder), reason);
+}
+
+QString lockFileLeftAloneMessage(const QString &programFolder, const QString &reason)
+{
+    return QStringLiteral("In the program folder \"%1\", %2 The folder is locked all the same.")
+        .arg(QDir::toNativeSeparators(programFolder), reason);
 }
 
 void makeTreeWhole(BookmarkTree &tree)

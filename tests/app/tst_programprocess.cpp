@@ -14,6 +14,7 @@
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 // Starts copies of the built program, each in a program folder of its own, sharing one runtime folder
@@ -395,6 +396,104 @@ private slots:
         ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(first.exitCode(), 0);
+    }
+
+    // A termination request whose save fails (the disk takes no more: here a file size limit that
+    // binds root too) leaves the program running with the bookmarks; every later request tries again,
+    // and once the disk takes the file the program saves it whole and ends.
+    void failedSaveAtATerminationIsRetriedByTheNextOne()
+    {
+        QTemporaryDir folder;
+        const QString program = installCopy(folder);
+        QVERIFY(!program.isEmpty());
+        const QString fixture = QStringLiteral(VELLUMITE_TEST_DATA "/nested-expanded-selected.lkb");
+        const QString bookmarks = QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb"));
+        QVERIFY(QFile::copy(fixture, bookmarks));
+        QFile::setPermissions(bookmarks, QFile::ReadOwner | QFile::WriteOwner);
+        QProcess process;
+        process.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 64;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        start(process, program);
+        QVERIFY(process.waitForStarted());
+        QVERIFY(waitForFile(QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb.lock"))));
+        QTest::qWait(500);
+
+        for (int request = 0; request < 2; ++request) {
+            ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+            QVERIFY(!process.waitForFinished(1500));
+        }
+        QProcess raise;
+        raise.start(QStringLiteral("prlimit"),
+                    { QStringLiteral("--pid"), QString::number(process.processId()),
+                      QStringLiteral("--fsize=unlimited") });
+        QVERIFY(raise.waitForFinished());
+        QCOMPARE(raise.exitCode(), 0);
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        vellumite::BookmarkTree original;
+        QCOMPARE(vellumite::BookmarkFile::loadFromFile(original, fixture), QString());
+        vellumite::BookmarkTree saved;
+        QCOMPARE(vellumite::BookmarkFile::loadFromFile(saved, bookmarks), QString());
+        QCOMPARE(saved.totalCount(), original.totalCount());
+    }
+
+    // Two users start the program on a folder both may write (0777, or 2775 with the group of both):
+    // the second start finds the folder in use by another user's copy, says so and ends, saving
+    // nothing; the first is the one writer. "nobody" is the second user, so only root runs this.
+    void twoUsersOnOneSharedFolderGiveOneWriter_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("0777") << 0777;
+        QTest::newRow("2775") << 02775;
+    }
+    void twoUsersOnOneSharedFolderGiveOneWriter()
+    {
+        QFETCH(int, folderMode);
+        if (::geteuid() != 0)
+            QSKIP("a second user needs root to be made");
+        QTemporaryDir folder;
+        const QString program = installCopy(folder);
+        QVERIFY(!program.isEmpty());
+        const QByteArray path = QFile::encodeName(folder.path());
+        QCOMPARE(::chown(path.constData(), 0, 65534), 0);
+        QCOMPARE(::chmod(path.constData(), mode_t(folderMode)), 0);
+        const QString settings = QDir(folder.path()).filePath(QStringLiteral("Settings.ini"));
+        QProcess first;
+        start(first, program);
+        QVERIFY(first.waitForStarted());
+        QVERIFY(waitForFile(QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb"))));
+
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("HOME"), folder.path());
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.start(QStringLiteral("setpriv"),
+                     { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups"), program });
+        QVERIFY(second.waitForStarted());
+        // It tells the user why it ends (a box, offscreen here); a termination ends it without a save.
+        QTest::qWait(1500);
+        if (second.state() == QProcess::Running) {
+            ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+            QVERIFY(second.waitForFinished(10000));
+        }
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(!QFile::exists(settings), "only the holder writes the folder");
+        QCOMPARE(first.state(), QProcess::Running);
+
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(QFile::exists(settings));
     }
 };
 

@@ -222,6 +222,29 @@ private slots:
         QVERIFY(QFileInfo(bookmarks).size() > 100);
     }
 
+    // A pipe named as the lock file would block the start for good: it is left alone and told, the
+    // folder is held all the same, and the program saves and ends at a termination request.
+    void pipeInPlaceOfTheLockFileDoesNotHangTheStart()
+    {
+        QTemporaryDir folder;
+        const QString program = installCopy(folder);
+        QVERIFY(!program.isEmpty());
+        const QByteArray lock
+            = QFile::encodeName(QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb.lock")));
+        QCOMPARE(::mkfifo(lock.constData(), 0666), 0);
+        QProcess process;
+        start(process, program);
+        QVERIFY(process.waitForStarted());
+        QVERIFY(waitForFile(QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb"))));
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("Settings.ini"))));
+        struct stat after;
+        QCOMPARE(::lstat(lock.constData(), &after), 0);
+        QVERIFY(S_ISFIFO(after.st_mode));
+    }
+
     // A pipe named Settings.ini would block the start for good: it is told as unreadable, the window
     // shows, a termination ends the program, and the pipe is still a pipe while the tree was saved.
     void pipeInPlaceOfTheSettingsFileIsToldAndLeftAlone()

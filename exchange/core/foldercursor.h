@@ -36,7 +36,8 @@ public:
     // Goes back up into the folder the last enter() came from.
     bool leave(QString &reason);
 
-    // The entries of the current folder, "." and ".." left out, sorted by name without regard to case.
+    // The entries of the current folder, "." and ".." left out, sorted by name without regard to case;
+    // a temporary that a write of ours left is removed rather than listed.
     // A file system that does not tell an entry's kind in the listing costs one look-up per entry.
     bool entries(std::vector<FolderEntry> &entries, QString &reason) const;
     // What `name` in the current folder is; Other also when nothing is there.
@@ -49,7 +50,7 @@ public:
     bool remove(const QString &name, EntryKind kind) const;
     // Writes a new file `name` in the current folder as a whole: a temporary file, then a rename that
     // never replaces anything. When something appeared by that name meanwhile, it stays, and that counts
-    // as done.
+    // as done. The first write into a folder removes the temporaries that earlier writes left there.
     bool writeNewFile(const QString &name, const QByteArray &bytes, QString &reason) const;
 
     // The descriptor of the current folder, for reads relative to it.
@@ -73,6 +74,10 @@ private:
     std::vector<QString> m_names;
     // The identity of every folder from the start down to the current one.
     std::vector<Identity> m_identities;
+    // Removes what writes of ours killed before their rename left in the current folder, once for each
+    // folder a write goes into.
+    void removeLeftoverTemporaries() const;
+    mutable Identity m_clearedOfLeftovers;
 };
 
 } // namespace vellumite

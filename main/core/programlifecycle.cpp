@@ -1,5 +1,6 @@
 #include "main/core/programlifecycle.h"
 
+#include "base/atomicfile.h"
 #include "base/programfolder.h"
 #include "main/core/bookmarkfile.h"
 #include "main/core/bookmarktree.h"
@@ -88,6 +89,9 @@ QString ProgramLifecycle::bookmarkFilePath() const
 
 ProgramLifecycle::StartupResult ProgramLifecycle::loadOrCreateTree(BookmarkTree &tree, qint32 bookmarkIcon)
 {
+    // What saves of a run that was killed left behind goes, now that this process holds the folder.
+    removeLeftoverTemporariesAt(m_folder.fd(), BookmarkFileName);
+    removeLeftoverTemporariesAt(m_folder.fd(), SettingsFileName);
     StartupResult result = StartupResult::Ready;
     if (m_folder.contains(BookmarkFileName)) {
         const QString failure = BookmarkFile::loadFromFileAt(tree, m_folder.fd(), BookmarkFileName,

@@ -1,5 +1,6 @@
 #include "base/inifile.h"
 #include "main/core/bookmarkfile.h"
+#include "main/core/bookmarkrecord.h"
 #include "main/core/programsettings.h"
 #include "tests/common/oddfolders.h"
 #include "tests/common/privatexserver.h"
@@ -517,6 +518,67 @@ private slots:
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(first.exitCode(), 0);
         QVERIFY(QFile::exists(settings));
+    }
+
+    // Saves killed part way leave no temporary behind for good: the file being written has no name
+    // until it is whole, and what an older run left goes at the next start, while the program holds
+    // the folder.
+    void killedSavesLeaveNoTemporaries()
+    {
+        QTemporaryDir folder;
+        const QString program = installCopy(folder);
+        QVERIFY(!program.isEmpty());
+        vellumite::BookmarkTree tree;
+        vellumite::BookmarkNode *root = tree.topLevel().appendChild(
+            std::make_unique<vellumite::BookmarkNode>(vellumite::makeRootRecord()));
+        for (int i = 0; i < 40000; ++i) {
+            root->appendChild(std::make_unique<vellumite::BookmarkNode>(vellumite::makeBookmarkRecord(
+                QStringLiteral("Page %1").arg(i), QStringLiteral("http://example.org/%1").arg(i), 1)));
+        }
+        const QString bookmarks = QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb"));
+        QFile file(bookmarks);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(vellumite::BookmarkFile::save(tree));
+        file.close();
+        const QStringList planted { QStringLiteral(".Bookmarks.lkb.k1ll3d"),
+                                    QStringLiteral(".Settings.ini.0") };
+        for (const QString &name : planted) {
+            QFile leftover(QDir(folder.path()).filePath(name));
+            QVERIFY(leftover.open(QIODevice::WriteOnly));
+            leftover.write("half of it");
+        }
+        const auto temporaries = [&folder] {
+            return QDir(folder.path())
+                .entryList({ QStringLiteral(".Bookmarks.lkb.*"), QStringLiteral(".Settings.ini.*") },
+                           QDir::Files | QDir::Hidden);
+        };
+
+        for (int round = 0; round < 8; ++round) {
+            QProcess process;
+            start(process, program);
+            QVERIFY(process.waitForStarted());
+            QVERIFY(waitForFile(QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb.lock"))));
+            if (round == 0) {
+                QDeadlineTimer deadline(10000);
+                while (!temporaries().isEmpty() && !deadline.hasExpired())
+                    QTest::qWait(20);
+                QCOMPARE(temporaries(), QStringList());
+            }
+            QTest::qWait(300);
+            // Taken while it runs: a process that has ended has no id, and kill(0) would reach the test.
+            const pid_t pid = static_cast<pid_t>(process.processId());
+            QVERIFY(pid > 0);
+            ::kill(pid, SIGTERM);
+            // Killed somewhere in the save; not once it has ended (its id may be another's by then).
+            if (!process.waitForFinished(round * 15)) {
+                ::kill(pid, SIGKILL);
+                QVERIFY(process.waitForFinished(10000));
+            }
+            QCOMPARE(temporaries(), QStringList());
+        }
+        vellumite::BookmarkTree saved;
+        QCOMPARE(vellumite::BookmarkFile::loadFromFile(saved, bookmarks), QString());
+        QCOMPARE(saved.totalCount(), tree.totalCount());
     }
 };
 

@@ -262,6 +262,7 @@ ProgramLifecycle::ExitStep ProgramLifecycle::prepareExit(const ExitSettings &set
         reportUnreadableSettings(true, settingsFailure);
         break;
     case SettingsSave::WriteFailed:
+    case SettingsSave::PartlySaved:
         holdExitMessage(MessageKind::Error, settingsFailure);
         break;
     }

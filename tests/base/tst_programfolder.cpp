@@ -107,7 +107,7 @@ private slots:
         IniFile ini(opened.fd(), u"Settings.ini"_s, opened.shownPathOf(u"Settings.ini"_s));
         QVERIFY(ini.load());
         QCOMPARE(ini.readInteger(u"Program"_s, u"Width"_s, 0), 700);
-        ini.writeInteger(u"Program"_s, u"Width"_s, 800);
+        QVERIFY(ini.writeInteger(u"Program"_s, u"Width"_s, 800));
         QVERIFY(ini.save());
         QVERIFY(opened.contains(u"Settings.ini"_s));
         QCOMPARE(testfiles::readFileIn(opened.fd(), "Settings.ini"), "[Program]\nWidth=800\n"_ba);

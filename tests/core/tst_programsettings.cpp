@@ -447,8 +447,8 @@ private slots:
         QCOMPARE(readStartupSettings(ini, OneScreen).keptBookmarkFiles, exit.keptBookmarkFiles);
 
         // Names edited in by hand that no kept copy has are not taken.
-        ini.writeString(SettingsKey::ProgramSection, SettingsKey::KeptBookmarkFiles,
-                        u"../Bookmarks.lkb.bad;Settings.ini;;Bookmarks.lkb.bad.2;Bookmarks.lkb.bad.2"_s);
+        QVERIFY(ini.writeString(SettingsKey::ProgramSection, SettingsKey::KeptBookmarkFiles,
+                        u"../Bookmarks.lkb.bad;Settings.ini;;Bookmarks.lkb.bad.2;Bookmarks.lkb.bad.2"_s));
         QCOMPARE(readStartupSettings(ini, OneScreen).keptBookmarkFiles,
                  QStringList { u"Bookmarks.lkb.bad.2"_s });
 

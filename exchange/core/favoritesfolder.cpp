@@ -144,27 +144,31 @@ bool removeFolderTree(FolderCursor &cursor, const QString &name)
         if (!cursor.enter(folder, reason))
             return false;
         Level level { folder, {}, 0 };
-        cursor.entries(level.entries, reason);
+        // A folder that cannot be listed stays, and its removal below fails: the caller lists it as left.
+        static_cast<void>(cursor.entries(level.entries, reason));
         levels.push_back(std::move(level));
         return true;
     };
     if (!descend(name)) {
-        cursor.remove(name, EntryKind::Folder);
+        // What cannot be entered is removed if it is empty; else it stays and the caller lists it as left.
+        static_cast<void>(cursor.remove(name, EntryKind::Folder));
         return true;
     }
     while (!levels.empty()) {
         Level &level = levels.back();
         if (level.next < level.entries.size()) {
             const FolderEntry entry = level.entries[level.next++];
+            // An entry that stays keeps its folder from going, which the caller then lists as left.
             if (entry.kind != EntryKind::Folder || !descend(entry.name))
-                cursor.remove(entry.name, entry.kind);
+                static_cast<void>(cursor.remove(entry.name, entry.kind));
             continue;
         }
         const QString done = std::move(level.name);
         levels.pop_back();
         if (!cursor.leave(reason))
             return false;
-        cursor.remove(done, EntryKind::Folder);
+        // A folder not emptied stays, and the caller lists it as left.
+        static_cast<void>(cursor.remove(done, EntryKind::Folder));
     }
     return true;
 }

@@ -30,9 +30,9 @@ inline constexpr qsizetype MaxHotlistLineLength = qsizetype(1024) * 1024;
 // Windows-1252 when it is not valid UTF-8, so no character is lost; a line break inside a value (two
 // U+0002 characters) becomes CR LF. Returns "" on success or the failure's text; on failure `staging`
 // is left as it was. Touches no model, so it may run on a worker thread.
-QString readOperaHotlist(const QString &path, BookmarkNode &staging, qint32 browserCode);
+[[nodiscard]] QString readOperaHotlist(const QString &path, BookmarkNode &staging, qint32 browserCode);
 // The same over the file's bytes.
-QString parseOperaHotlist(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode);
+[[nodiscard]] QString parseOperaHotlist(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode);
 
 // Writes what lies below `rootCategory` (the root itself is not written), depth first, as a hotlist:
 // UTF-8 without a byte-order mark, every line ended by CR LF. Replace: the file is replaced by the tree.
@@ -40,11 +40,11 @@ QString parseOperaHotlist(QByteArrayView bytes, BookmarkNode &staging, qint32 br
 // the tree's entries it lacks after its own (a folder of the same name is shared, a link whose name
 // stands beside it is skipped). The file is written once, atomically: on any failure, also when the
 // present file cannot be read, it stays as it was. Returns "" or the failure's text.
-QString writeOperaHotlist(const BookmarkNode &rootCategory, const QString &path, ExportMode mode);
+[[nodiscard]] QString writeOperaHotlist(const BookmarkNode &rootCategory, const QString &path, ExportMode mode);
 // The bytes of a replacing export.
 QByteArray formatOperaHotlist(const BookmarkNode &rootCategory);
 // The bytes of a merging export over the file's present bytes; "" or the failure's text.
-QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCategory, QByteArray &merged);
+[[nodiscard]] QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCategory, QByteArray &merged);
 
 // The entry a node gets when it holds none: its name, link (bookmarks only) and comment on key lines of
 // their own.

@@ -20,7 +20,8 @@ namespace {
 QString read(const QByteArray &bytes)
 {
     BookmarkNode staging;
-    ImportBookmarksHtml(bytes, staging, 2);
+    if (const QString error = ImportBookmarksHtml(bytes, staging, 2); !error.isEmpty())
+        return error;
     return describe(staging);
 }
 
@@ -128,7 +129,7 @@ private slots:
         QCOMPARE(ExportBookmarksHtml(root), header + "\r\n<DL><p>\r\n" + entries + "</DL><p>\r\n");
         // And back: every name and link whole.
         BookmarkNode again;
-        ImportBookmarksHtml(ExportBookmarksHtml(root), again, 1);
+        QCOMPARE(ImportBookmarksHtml(ExportBookmarksHtml(root), again, 1), QString());
         QCOMPARE(describe(again), describe(root));
     }
 
@@ -206,7 +207,7 @@ private slots:
         BookmarkNode root(makeRootRecord());
         for (const qsizetype added : { 4, 0 }) {
             BookmarkNode staging;
-            ImportBookmarksHtml(file, staging, 1);
+            QCOMPARE(ImportBookmarksHtml(file, staging, 1), QString());
             QCOMPARE(mergeInto(root, staging, NetscapeBookmarkFileNameMatch), added);
         }
         QCOMPARE(describe(root), u"[F t=u] [f] F=w"_s);
@@ -215,7 +216,7 @@ private slots:
     void recordsAreThoseOfAStoreReader()
     {
         BookmarkNode staging;
-        ImportBookmarksHtml("<DT><H3>F</H3><DL><DT><A HREF=\"u\">t</A></DL>", staging, 17);
+        QCOMPARE(ImportBookmarksHtml("<DT><H3>F</H3><DL><DT><A HREF=\"u\">t</A></DL>", staging, 17), QString());
         TBookmark folder = makeCategoryRecord(u"F"_s);
         folder.ImportSource = FromFirefox;
         TBookmark link = makeBookmarkRecord(u"t"_s, u"u"_s, 17);

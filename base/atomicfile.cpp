@@ -249,7 +249,9 @@ bool removeLeftoverTemporaryAt(int directoryFd, const QByteArray &name)
     return ::unlinkat(directoryFd, name.constData(), 0) == 0;
 }
 
-void removeLeftoverTemporariesAt(int directoryFd, const QString &name)
+namespace {
+
+void removeLeftoverTemporariesOf(int directoryFd, const QByteArray &name)
 {
     const int listed = ::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0)
@@ -259,15 +261,21 @@ void removeLeftoverTemporariesAt(int directoryFd, const QString &name)
         ::close(listed);
         return;
     }
-    const QByteArray encoded = QFile::encodeName(name);
     std::vector<QByteArray> leftovers;
     while (const dirent *entry = ::readdir(folder)) {
-        if (isTemporaryNameFor(QByteArray(entry->d_name), encoded))
+        if (isTemporaryNameFor(QByteArray(entry->d_name), name))
             leftovers.emplace_back(entry->d_name);
     }
     ::closedir(folder);
     for (const QByteArray &leftover : leftovers)
         removeLeftoverTemporaryAt(directoryFd, leftover);
+}
+
+} // namespace
+
+void removeLeftoverTemporariesAt(int directoryFd, const QString &name)
+{
+    removeLeftoverTemporariesOf(directoryFd, QFile::encodeName(name));
 }
 
 bool writeFileAtomicallyAt(int directoryFd, const QString &name, const QByteArray &bytes,
@@ -287,7 +295,7 @@ bool writeFileAtomicallyAt(int directoryFd, const QString &name, const QByteArra
     });
     if (!resolveLinks(folder, target, ownsFolder))
         return failed(errno);
-    removeLeftoverTemporariesAt(folder, QFile::decodeName(target));
+    removeLeftoverTemporariesOf(folder, target);
 
     // The former file's permissions stay; a new file gets the usual ones.
     struct stat former = {};

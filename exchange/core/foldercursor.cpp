@@ -54,7 +54,8 @@ EntryKind kindOfDirent(const dirent &entry)
 bool isOwnTemporaryName(const QString &name)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\.vellumite-[0-9a-f]{1,8}\\.tmp$"));
-    return pattern.match(name).hasMatch();
+    // Most names are told apart by their first letter, without the pattern.
+    return name.startsWith(u'.') && pattern.match(name).hasMatch();
 }
 
 } // namespace

@@ -128,6 +128,11 @@ bool FolderTemporaryFile::open(int directoryFd, const NameMaker &makeName, mode_
     m_makeName = makeName;
     // Unnamed where the file system can: nothing is left if the process is killed before the end.
     m_fd.reset(::openat(directoryFd, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode));
+    // It can be given a name only through /proc (or with a privilege): without it, a named file it is.
+    struct stat proc = {};
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd.get());
+    if (m_fd.isValid() && ::stat(self.constData(), &proc) != 0)
+        m_fd.reset();
     if (m_fd.isValid()) {
         // Held from the start, for the moment it has a name on its way to the target.
         ::flock(m_fd.get(), LOCK_EX);

@@ -188,11 +188,19 @@ private slots:
         const ProgramFolder folder(dir.path());
         QVERIFY(testfiles::writeFile(dir.filePath(u"taken"_s), "first"));
         const auto makeName = [] { return QByteArray(".temporary"); };
+        // Where the file system has no unnamed files, the temporary is hidden under its name.
+        const int unnamed = ::openat(folder.fd(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+        const QList<QByteArray> whileWritten
+            = unnamed >= 0 ? QList<QByteArray> { "taken" } : QList<QByteArray> { ".temporary", "taken" };
+        if (unnamed >= 0)
+            ::close(unnamed);
         {
             FolderTemporaryFile file;
             QVERIFY(file.open(folder.fd(), makeName, 0644));
             QVERIFY(writeAllToDescriptor(file.fd(), "second", 6));
-            QCOMPARE(entriesOf(folder.fd()), QList<QByteArray> { "taken" });
+            QList<QByteArray> entries = entriesOf(folder.fd());
+            std::sort(entries.begin(), entries.end());
+            QCOMPARE(entries, whileWritten);
             QVERIFY(!file.publishAs("taken", false));
             QCOMPARE(errno, EEXIST);
         }

@@ -50,8 +50,8 @@ struct FavoritesWriteReport
 // category's folder would be is left alone, with that category, and the rest is written. Each shortcut
 // file is written atomically. Stops at the first folder or file it cannot make and returns its text with
 // the system's reason, or "". `report` tells what was left undone either way.
-[[nodiscard]] QString writeFavoritesFolder(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
-                             FavoritesWriteReport &report);
+[[nodiscard]] QString writeFavoritesFolder(const BookmarkNode &rootCategory, const QString &path,
+                                           ExportMode mode, FavoritesWriteReport &report);
 
 // Deletes the content of the folder except the entries whose names begin with "."; a symbolic link is
 // removed, never followed. The folder itself stays. Goes on past an entry it cannot delete, and

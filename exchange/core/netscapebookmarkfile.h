@@ -25,7 +25,8 @@ inline constexpr qint64 MaximumNetscapeBookmarkFileSize = 256 * 1024 * 1024;
 // enclosing folder); a link without a title or without a link is not read. A file that nests entries
 // deeper than MaxStoreLevels is refused. Returns "" or the failure's text; on failure `staging` is
 // left as it was.
-[[nodiscard]] QString readNetscapeBookmarkFile(const QString &path, BookmarkNode &staging, qint32 browserCode);
+[[nodiscard]] QString readNetscapeBookmarkFile(const QString &path, BookmarkNode &staging,
+                                               qint32 browserCode);
 // The same from bytes already read; any bytes are accepted but too deep a nesting.
 [[nodiscard]] QString ImportBookmarksHtml(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode);
 
@@ -37,7 +38,8 @@ QByteArray ExportBookmarksHtml(const BookmarkNode &rootCategory);
 // Merge: what the file holds stays as it was, and the tree's folders and links that it lacks are added
 // (by the rules of every import), all in one write. Returns "" or the failure's text; a file that
 // cannot be read for a merge is not written.
-[[nodiscard]] QString writeNetscapeBookmarkFile(const BookmarkNode &rootCategory, const QString &path, ExportMode mode);
+[[nodiscard]] QString writeNetscapeBookmarkFile(const BookmarkNode &rootCategory, const QString &path,
+                                                ExportMode mode);
 
 // Text of a name or a link as it stands in the file: &, <, >, " and line breaks as references.
 QByteArray escapeBookmarkHtml(const QString &text);

@@ -40,11 +40,13 @@ inline constexpr qsizetype MaxHotlistLineLength = qsizetype(1024) * 1024;
 // the tree's entries it lacks after its own (a folder of the same name is shared, a link whose name
 // stands beside it is skipped). The file is written once, atomically: on any failure, also when the
 // present file cannot be read, it stays as it was. Returns "" or the failure's text.
-[[nodiscard]] QString writeOperaHotlist(const BookmarkNode &rootCategory, const QString &path, ExportMode mode);
+[[nodiscard]] QString writeOperaHotlist(const BookmarkNode &rootCategory, const QString &path,
+                                        ExportMode mode);
 // The bytes of a replacing export.
 QByteArray formatOperaHotlist(const BookmarkNode &rootCategory);
 // The bytes of a merging export over the file's present bytes; "" or the failure's text.
-[[nodiscard]] QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCategory, QByteArray &merged);
+[[nodiscard]] QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCategory,
+                                        QByteArray &merged);
 
 // The entry a node gets when it holds none: its name, link (bookmarks only) and comment on key lines of
 // their own.

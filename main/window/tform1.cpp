@@ -225,9 +225,10 @@ void TForm1::openNodeWith(const BookmarkNode &node, const QString &program)
     if (!m_services)
         return;
     // The bar tells what happened: a link that was not handed to a browser is not reported as opened.
-    m_statusBar->setPanelText(0, openLinkWith(*m_services->launcher, program, link)
-                                     ? openedLinkStatusText(BookmarkModel::VTGetText(node.record, 0), link)
-                                     : linkNotOpenedStatusText(program, link));
+    m_statusBar->setPanelText(0,
+                              openLinkWith(*m_services->launcher, program, link)
+                                  ? openedLinkStatusText(BookmarkModel::VTGetText(node.record, 0), link)
+                                  : linkNotOpenedStatusText(program, link));
 }
 
 void TForm1::StatusBar1Resize()

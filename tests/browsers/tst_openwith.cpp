@@ -175,11 +175,10 @@ private slots:
             << u"Search"_s << false << Command << QStringList() << QString();
         QTest::newRow("category") << u"News"_s << true << Command << QStringList() << QString();
         // Nothing was opened, and the status bar does not say it was.
-        QTest::newRow("link that reads as an option")
-            << u"Odd"_s << true << Command << QStringList()
-            << linkNotOpenedStatusText(Firefox, u"-new-instance"_s);
-        QTest::newRow("no browser set") << u"Search"_s << true << NoBrowser << QStringList()
-                                        << linkNotOpenedStatusText(QString(), link);
+        QTest::newRow("link that reads as an option") << u"Odd"_s << true << Command << QStringList()
+                                                      << linkNotOpenedStatusText(Firefox, u"-new-instance"_s);
+        QTest::newRow("no browser set")
+            << u"Search"_s << true << NoBrowser << QStringList() << linkNotOpenedStatusText(QString(), link);
     }
 
     void openFocusedBookmark()

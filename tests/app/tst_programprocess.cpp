@@ -553,17 +553,20 @@ private slots:
                            QDir::Files | QDir::Hidden);
         };
 
+        // Each start finds the folder clear of what the killed saves before it left, the planted ones too.
+        const auto startClear = [&](QProcess &process) {
+            start(process, program);
+            if (!process.waitForStarted()
+                || !waitForFile(QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb.lock"))))
+                return false;
+            QDeadlineTimer deadline(10000);
+            while (!temporaries().isEmpty() && !deadline.hasExpired())
+                QTest::qWait(20);
+            return temporaries().isEmpty();
+        };
         for (int round = 0; round < 8; ++round) {
             QProcess process;
-            start(process, program);
-            QVERIFY(process.waitForStarted());
-            QVERIFY(waitForFile(QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb.lock"))));
-            if (round == 0) {
-                QDeadlineTimer deadline(10000);
-                while (!temporaries().isEmpty() && !deadline.hasExpired())
-                    QTest::qWait(20);
-                QCOMPARE(temporaries(), QStringList());
-            }
+            QVERIFY(startClear(process));
             QTest::qWait(300);
             // Taken while it runs: a process that has ended has no id, and kill(0) would reach the test.
             const pid_t pid = static_cast<pid_t>(process.processId());
@@ -574,8 +577,12 @@ private slots:
                 ::kill(pid, SIGKILL);
                 QVERIFY(process.waitForFinished(10000));
             }
-            QCOMPARE(temporaries(), QStringList());
         }
+        QProcess last;
+        QVERIFY(startClear(last));
+        ::kill(static_cast<pid_t>(last.processId()), SIGTERM);
+        QVERIFY(last.waitForFinished(10000));
+        QCOMPARE(temporaries(), QStringList());
         vellumite::BookmarkTree saved;
         QCOMPARE(vellumite::BookmarkFile::loadFromFile(saved, bookmarks), QString());
         QCOMPARE(saved.totalCount(), tree.totalCount());

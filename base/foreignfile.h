@@ -64,7 +64,7 @@ public:
 
     // Up to `length` bytes; 0 at the end of the file, -1 when the read failed or the file grew past the
     // limit (the file is then closed, and status() and errorString() say why).
-    qint64 read(char *data, qint64 length);
+    [[nodiscard]] qint64 read(char *data, qint64 length);
     // The rest of the file; empty on failure.
     QByteArray readAll();
 

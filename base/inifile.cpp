@@ -4,6 +4,8 @@
 #include "base/foreignfile.h"
 #include "base/integertext.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +15,18 @@ namespace vellumite {
 namespace {
 
 constexpr QByteArrayView Utf8ByteOrderMark("\xEF\xBB\xBF");
+constexpr QByteArrayView Utf16LeByteOrderMark("\xFF\xFE");
+constexpr QByteArrayView Utf16BeByteOrderMark("\xFE\xFF");
+
+// The UTF-16 of a file that begins with its byte-order mark.
+std::optional<QStringConverter::Encoding> utf16Encoding(QByteArrayView bytes)
+{
+    if (bytes.startsWith(Utf16LeByteOrderMark))
+        return QStringConverter::Utf16LE;
+    if (bytes.startsWith(Utf16BeByteOrderMark))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
 
 struct SectionLine
 {
@@ -90,6 +104,20 @@ bool IniFile::load()
         m_errorString = file.errorString;
         return false;
     }
+    // UTF-16 is read as the profile functions read it; what does not decode whole is not used (and
+    // never written), so that nothing of it is lost.
+    if (const auto encoding = utf16Encoding(file.bytes)) {
+        const QByteArray text = file.bytes.sliced(2);
+        QStringDecoder decoder(*encoding, QStringDecoder::Flag::Stateless);
+        const QString decoded = decoder.decode(text);
+        // The lines are kept as UTF-8: what does not pass through it unchanged (a lone surrogate) is lost.
+        const QString kept = QString::fromUtf8(decoded.toUtf8());
+        if (decoder.hasError() || text.size() % 2 != 0
+            || QByteArray(QStringEncoder(*encoding).encode(kept)) != text) {
+            m_errorString = u"It is UTF-16 text that does not decode whole."_s;
+            return false;
+        }
+    }
     setData(file.bytes);
     return true;
 }
@@ -97,42 +125,74 @@ bool IniFile::load()
 bool IniFile::save()
 {
     m_errorString.clear();
+    const QByteArray bytes = data();
+    // Never more than load() accepts: a file written past it would be refused from then on.
+    if (bytes.size() > MaximumSize) {
+        m_errorString = u"It would be larger than %1."_s.arg(sizeInWords(MaximumSize));
+        return false;
+    }
     if (m_inDirectory)
-        return writeFileAtomicallyAt(m_directoryFd, m_nameInDirectory, data(), &m_errorString);
-    return writeFileAtomically(m_fileName, data(), &m_errorString);
+        return writeFileAtomicallyAt(m_directoryFd, m_nameInDirectory, bytes, &m_errorString);
+    return writeFileAtomically(m_fileName, bytes, &m_errorString);
 }
 
 QByteArray IniFile::data() const
 {
-    const QByteArrayView eol = m_crlf ? QByteArrayView("\r\n") : QByteArrayView("\n");
     QByteArray out;
-    if (m_byteOrderMark)
-        out += Utf8ByteOrderMark;
-    for (const QByteArray &line : m_lines) {
-        out += line;
-        out += eol;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        out += m_lines[i];
+        out += m_lineEnds.value(i).isEmpty() ? m_newLineEnd : m_lineEnds[i];
     }
+    if (m_utf16) {
+        QStringEncoder encoder(*m_utf16);
+        return (*m_utf16 == QStringConverter::Utf16LE ? Utf16LeByteOrderMark : Utf16BeByteOrderMark)
+                   .toByteArray()
+            + QByteArray(encoder.encode(QString::fromUtf8(out)));
+    }
+    if (m_byteOrderMark)
+        out.prepend(Utf8ByteOrderMark.toByteArray());
     return out;
 }
 
 void IniFile::setData(const QByteArray &data)
 {
+    QByteArray decoded;
     QByteArrayView text(data);
-    m_byteOrderMark = text.startsWith(Utf8ByteOrderMark);
+    m_utf16 = utf16Encoding(data);
+    if (m_utf16) {
+        decoded = QStringDecoder(*m_utf16).decode(text.sliced(2)).operator QString().toUtf8();
+        text = decoded;
+    }
+    m_byteOrderMark = !m_utf16 && text.startsWith(Utf8ByteOrderMark);
     if (m_byteOrderMark)
         text = text.sliced(Utf8ByteOrderMark.size());
-    const qsizetype firstBreak = text.indexOf('\n');
-    m_crlf = firstBreak > 0 && text[firstBreak - 1] == '\r';
 
+    // CR LF, LF and a CR alone each end a line, as the profile functions read them; each line keeps
+    // its own end, and new lines take the file's first.
     m_lines.clear();
+    m_lineEnds.clear();
+    m_newLineEnd.clear();
     while (!text.isEmpty()) {
-        const qsizetype end = text.indexOf('\n');
-        QByteArrayView line = end < 0 ? text : text.first(end);
-        text = end < 0 ? QByteArrayView() : text.sliced(end + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        m_lines.append(line.toByteArray());
+        qsizetype end = 0;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        qsizetype endLength = 0;
+        if (end < text.size())
+            endLength = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+        m_lines.append(text.first(end).toByteArray());
+        m_lineEnds.append(text.sliced(end, endLength).toByteArray());
+        if (m_newLineEnd.isEmpty())
+            m_newLineEnd = m_lineEnds.last();
+        text = text.sliced(end + endLength);
     }
+    if (m_newLineEnd.isEmpty())
+        m_newLineEnd = "\n";
+}
+
+void IniFile::insertLine(qsizetype at, const QByteArray &line)
+{
+    m_lines.insert(at, line);
+    m_lineEnds.insert(at, QByteArray());
 }
 
 bool IniFile::sameName(const QByteArray &stored, const QString &wanted) const
@@ -146,7 +206,8 @@ QString IniFile::readValue(const QString &fileName, const QString &section, cons
                            IniDialect dialect)
 {
     IniFile file(fileName, dialect);
-    file.load(); // a file that cannot be read holds no key
+    // A file that cannot be read holds no key: the empty answer says it.
+    static_cast<void>(file.load());
     return file.readString(section, key, {});
 }
 
@@ -255,25 +316,27 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     }
     const QByteArray line = name.toUtf8() + '=' + stored;
     if (where.section >= 0) {
-        m_lines.insert(where.insertAt, line);
+        insertLine(where.insertAt, line);
         return true;
     }
     if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
-        m_lines.append(QByteArray());
-    m_lines.append('[' + section.toUtf8() + ']');
-    m_lines.append(line);
+        insertLine(m_lines.size(), QByteArray());
+    insertLine(m_lines.size(), '[' + section.toUtf8() + ']');
+    insertLine(m_lines.size(), line);
     return true;
 }
 
-void IniFile::writeInteger(const QString &section, const QString &key, qint32 value)
+bool IniFile::writeInteger(const QString &section, const QString &key, qint32 value)
 {
-    writeString(section, key, QString::number(value));
+    return writeString(section, key, QString::number(value));
 }
 
 void IniFile::removeKey(const QString &section, const QString &key)
 {
-    for (qsizetype line = locate(section, key).key; line >= 0; line = locate(section, key).key)
+    for (qsizetype line = locate(section, key).key; line >= 0; line = locate(section, key).key) {
         m_lines.removeAt(line);
+        m_lineEnds.removeAt(line);
+    }
 }
 
 } // namespace vellumite

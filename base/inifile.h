@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringConverter>
 #include <QStringList>
 #include <optional>
 
@@ -22,8 +23,10 @@ enum class IniDialect {
 // found without regard to letter case, the first of two equal sections or keys wins, blanks around
 // names and values do not count, and a value between a pair of quotes loses them. Everything the
 // program does not touch (unknown sections, keys, comments, blank lines, their order, the line
-// endings) is written back as it was read. Text is 8-bit in the system code page, UTF-8 here. A key before
-// the first section belongs to none. The desktop's own files are read in the DesktopEntry dialect.
+// endings) is written back as it was read. CR LF, LF and a CR alone each end a line. Text is 8-bit in
+// the system code page, UTF-8 here; a file that begins with a UTF-16 byte-order mark is read and
+// written in UTF-16, as the profile functions do. A key before the first section belongs to none. The
+// desktop's own files are read in the DesktopEntry dialect.
 class IniFile
 {
 public:
@@ -40,11 +43,12 @@ public:
     QString errorString() const { return m_errorString; }
 
     // Reads the file the guarded way of ForeignFile. A file that does not exist reads as an empty one;
-    // anything else that cannot be read (a pipe, a folder, a link to nothing) or a file above
-    // MaximumSize leaves the content empty and returns false.
-    bool load();
+    // anything else that cannot be read (a pipe, a folder, a link to nothing, UTF-16 that does not
+    // decode) or a file above MaximumSize leaves the content empty and returns false.
+    [[nodiscard]] bool load();
     // Writes the whole text atomically: on any failure the old file is untouched and false is returned.
-    bool save();
+    // A text larger than MaximumSize is never written.
+    [[nodiscard]] bool save();
 
     QByteArray data() const;
     void setData(const QByteArray &data);
@@ -71,8 +75,8 @@ public:
     // Sets the value in the first section of that name (appended at the end of the file when there is
     // none); a new key follows the last key of its section. Names and values that would break the
     // file's lines (line breaks, a "=" in a key, a "]" in a section name) are refused with false.
-    bool writeString(const QString &section, const QString &key, const QString &value);
-    void writeInteger(const QString &section, const QString &key, qint32 value);
+    [[nodiscard]] bool writeString(const QString &section, const QString &key, const QString &value);
+    [[nodiscard]] bool writeInteger(const QString &section, const QString &key, qint32 value);
     // Removes the key from the section, each line of it; nothing else changes.
     void removeKey(const QString &section, const QString &key);
 
@@ -94,9 +98,16 @@ private:
     QString m_nameInDirectory;
     QString m_errorString;
     IniDialect m_dialect = IniDialect::Profile;
+    void insertLine(qsizetype at, const QByteArray &line);
+
+    // The lines as UTF-8, each without its end; the end each had (empty for a new line, or the last
+    // line of a file without one), and the end new lines get.
     QList<QByteArray> m_lines;
-    bool m_crlf = false;
+    QList<QByteArray> m_lineEnds;
+    QByteArray m_newLineEnd = "\n";
     bool m_byteOrderMark = false;
+    // A file in UTF-16 (it began with the byte-order mark) is written back in it.
+    std::optional<QStringConverter::Encoding> m_utf16;
 };
 
 } // namespace vellumite

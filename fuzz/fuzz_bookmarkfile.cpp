@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 
     BookmarkTree tree;
-    BookmarkFile::load(tree, input);
+    // Any input: refused or read, what was read of it must save and load again.
+    static_cast<void>(BookmarkFile::load(tree, input));
     const QByteArray saved = BookmarkFile::save(tree);
 
     BookmarkTree again;

@@ -23,15 +23,15 @@ void showRunningInstance(QWidget &form)
     vellumite::bringToFront(&form);
 }
 
-// Tells a start that has to end that another copy of the program holds its folder. A termination
-// request ends it at once.
-void tellFolderInUse(const QString &programFolder)
+// Tells a start that has to end why: another copy of the program holds its folder, or the folder
+// cannot be guarded. A termination request ends it at once.
+void tellStartEnds(const QString &text)
 {
     using namespace vellumite;
     PlatformServices services = makeDesktopServices(ApplicationTitle);
     QObject::connect(services.sessionEnd.get(), &SessionEnd::endRequested, qApp,
                      [] { QCoreApplication::exit(0); });
-    services.messages->information(ApplicationTitle, folderInUseMessage(programFolder));
+    services.messages->information(ApplicationTitle, text);
 }
 
 } // namespace
@@ -59,8 +59,13 @@ int main(int argc, char *argv[])
     case FolderClaim::HandedOver:
         return 0;
     case FolderClaim::HeldByAnotherUser:
+        tellStartEnds(folderInUseMessage(folder.shownPath(), FolderHolder::AnotherUser));
+        return 0;
     case FolderClaim::StillBusy:
-        tellFolderInUse(folder.shownPath());
+        tellStartEnds(folderInUseMessage(folder.shownPath()));
+        return 0;
+    case FolderClaim::Refused:
+        tellStartEnds(folderNotGuardedMessage(folder.shownPath(), folderInstance->notice()));
         return 0;
     }
     // At once: a later start is answered while this one is still starting.

@@ -12,6 +12,8 @@ FolderClaim claimProgramFolder(FolderInstance &folder, QDeadlineTimer deadline)
             return FolderClaim::Taken;
         case FolderInstance::Claim::Unavailable:
             return FolderClaim::Unavailable;
+        case FolderInstance::Claim::Refused:
+            return FolderClaim::Refused;
         case FolderInstance::Claim::Busy:
             break;
         }

@@ -26,6 +26,9 @@ public:
         Busy,
         // The folder cannot be locked at all (the file system refuses locks): the program runs unguarded.
         Unavailable,
+        // The folder could be guarded only by its lock file, and something else stands under that name
+        // (notice() says so): the program must not run.
+        Refused,
     };
     // Takes the folder's lock when no other process holds it; never waits.
     virtual Claim claim() = 0;
@@ -42,6 +45,8 @@ public:
     // Answers later starts on this folder from now on; false when this process does not hold the folder
     // or cannot listen.
     virtual bool startListening() = 0;
+    // What the user should hear about the claim (a lock file that was left alone), or empty.
+    virtual QString notice() const { return {}; }
 
 signals:
     // A later start on this folder asked this process to restore its window and bring it to the front.
@@ -61,6 +66,8 @@ enum class FolderClaim {
     StillBusy,
     // Runs unguarded (see FolderInstance::Claim::Unavailable).
     Unavailable,
+    // The folder cannot be guarded (see FolderInstance::Claim::Refused).
+    Refused,
 };
 
 // Claims the folder. While another process holds it, that one is asked to show its window until it

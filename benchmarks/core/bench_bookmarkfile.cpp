@@ -67,7 +67,8 @@ void BM_SortSubtree(benchmark::State &state)
     BookmarkTree tree;
     for (auto _ : state) {
         state.PauseTiming();
-        BookmarkFile::load(tree, bytes);
+        if (!BookmarkFile::load(tree, bytes).isEmpty())
+            state.SkipWithError("the tree did not load");
         state.ResumeTiming();
         sortSubtree(*tree.firstNode(), ColumnDescription, Qt::AscendingOrder);
     }

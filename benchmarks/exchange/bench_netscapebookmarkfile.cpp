@@ -119,7 +119,8 @@ void BM_ImportBookmarkFile(benchmark::State &state)
 void BM_ExportBookmarkFile(benchmark::State &state)
 {
     BookmarkNode root(makeRootRecord());
-    ImportBookmarksHtml(bookmarkFile(), root, 1);
+    if (!ImportBookmarksHtml(bookmarkFile(), root, 1).isEmpty())
+        state.SkipWithError("the bookmark file did not load");
     const QString path = QDir::temp().filePath(u"netscape-50000-export.html"_s);
     for (auto _ : state) {
         if (!writeNetscapeBookmarkFile(root, path, ExportMode::Replace).isEmpty())

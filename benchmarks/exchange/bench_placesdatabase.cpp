@@ -85,8 +85,8 @@ private:
         }
         copyOf(emptyMenu(), QStringLiteral("full.sqlite"));
         PlacesDatabase places;
-        places.open(fullMenu());
-        places.write(exportTree(), ExportMode::Merge);
+        if (!places.open(fullMenu()).isEmpty() || !places.write(exportTree(), ExportMode::Merge).isEmpty())
+            qFatal("the full Bookmarks Menu could not be made");
     }
 
     QTemporaryDir m_dir;
@@ -96,10 +96,12 @@ void BM_PlacesImport(benchmark::State &state)
 {
     Fixtures &fixtures = Fixtures::instance();
     PlacesDatabase places;
-    places.open(fixtures.fullMenu());
+    if (!places.open(fixtures.fullMenu()).isEmpty())
+        state.SkipWithError("the database did not open");
     for (auto _ : state) {
         BookmarkNode staging;
-        places.read(staging, 1);
+        if (!places.read(staging, 1).isEmpty())
+            state.SkipWithError("the import failed");
         benchmark::DoNotOptimize(staging.childCount());
     }
 }
@@ -113,7 +115,8 @@ void BM_PlacesExportIntoEmptyMenu(benchmark::State &state)
         state.PauseTiming();
         const QString path = fixtures.copyOf(fixtures.emptyMenu(), QStringLiteral("export.sqlite"));
         PlacesDatabase places;
-        places.open(path);
+        if (!places.open(path).isEmpty())
+            state.SkipWithError("the database did not open");
         state.ResumeTiming();
         if (!places.write(tree, ExportMode::Merge).isEmpty())
             state.SkipWithError("export failed");
@@ -129,7 +132,8 @@ void BM_PlacesClear(benchmark::State &state)
         state.PauseTiming();
         const QString path = fixtures.copyOf(fixtures.fullMenu(), QStringLiteral("clear.sqlite"));
         PlacesDatabase places;
-        places.open(path);
+        if (!places.open(path).isEmpty())
+            state.SkipWithError("the database did not open");
         state.ResumeTiming();
         if (!places.write(nothing, ExportMode::Replace).isEmpty())
             state.SkipWithError("clear failed");

@@ -134,27 +134,31 @@ bool removeFolderTree(FolderCursor &cursor, const FolderEntry &folder)
         if (!cursor.enter(entry, reason))
             return false;
         Level level { entry, {}, 0 };
-        cursor.entries(level.entries, reason);
+        // A folder that cannot be listed stays, and its removal below fails: the caller lists it as left.
+        static_cast<void>(cursor.entries(level.entries, reason));
         levels.push_back(std::move(level));
         return true;
     };
     if (!descend(folder)) {
-        cursor.remove(folder);
+        // What cannot be entered is removed if it is empty; else it stays and the caller lists it as left.
+        static_cast<void>(cursor.remove(folder));
         return true;
     }
     while (!levels.empty()) {
         Level &level = levels.back();
         if (level.next < level.entries.size()) {
             const FolderEntry entry = level.entries[level.next++];
+            // An entry that stays keeps its folder from going, which the caller then lists as left.
             if (entry.kind != EntryKind::Folder || !descend(entry))
-                cursor.remove(entry);
+                static_cast<void>(cursor.remove(entry));
             continue;
         }
         const FolderEntry done = std::move(level.folder);
         levels.pop_back();
         if (!cursor.leave(reason))
             return false;
-        cursor.remove(done);
+        // A folder not emptied stays, and the caller lists it as left.
+        static_cast<void>(cursor.remove(done));
     }
     return true;
 }

@@ -42,7 +42,7 @@ static_assert(MaximumFavoritesNameLength * 3 + 4 <= 255);
 // gives an empty link. A sub-folder that cannot be opened or listed, and a folder that nests entries
 // deeper than MaxStoreLevels, refuse the whole store. Returns "" or the failure's text, with the system's
 // reason; on failure `staging` is left as it was.
-QString readFavoritesFolder(const QString &path, BookmarkNode &staging, qint32 browserCode,
+[[nodiscard]] QString readFavoritesFolder(const QString &path, BookmarkNode &staging, qint32 browserCode,
                             const FavoritesFolderLimits &limits = {});
 
 // What an export into the Favorites folder left undone without stopping.
@@ -63,7 +63,7 @@ struct FavoritesWriteReport
 // category's folder would be is left alone, with that category, and the rest is written. Each shortcut
 // file is written atomically. Stops at the first folder or file it cannot make and returns its text with
 // the system's reason, or "". `report` tells what was left undone either way.
-QString writeFavoritesFolder(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
+[[nodiscard]] QString writeFavoritesFolder(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
                              FavoritesWriteReport &report, const FavoritesFolderLimits &limits = {});
 
 // Deletes the content of the folder except the entries whose names begin with "."; a symbolic link is

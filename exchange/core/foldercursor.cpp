@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -48,6 +49,14 @@ EntryKind kindOfDirent(const dirent &entry)
     default:
         return EntryKind::Other;
     }
+}
+
+// ".vellumite-<random>.tmp", the hidden name writeNewFile gives a file while it is written.
+bool isOwnTemporaryName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.vellumite-[0-9a-f]{1,8}\\.tmp$"));
+    // Most names are told apart by their first letter, without the pattern.
+    return name.startsWith(u'.') && pattern.match(name).hasMatch();
 }
 
 } // namespace
@@ -175,6 +184,11 @@ bool FolderCursor::entries(std::vector<FolderEntry> &entries, QString &reason) c
         entries.clear();
         return false;
     }
+    // What a write of ours left when the program was killed during it goes, unless a writer holds it.
+    std::erase_if(entries, [this](const FolderEntry &entry) {
+        return entry.kind == EntryKind::File && isOwnTemporaryName(entry.name)
+            && removeLeftoverTemporaryAt(m_fd.get(), QFile::encodeName(entry.name));
+    });
     // The file system's order is no order; the same names in the same order on every run.
     std::sort(entries.begin(), entries.end(), [](const FolderEntry &a, const FolderEntry &b) {
         const int order = a.name.compare(b.name, Qt::CaseInsensitive);
@@ -233,48 +247,49 @@ bool FolderCursor::removeFileName(const QByteArray &fileName, EntryKind kind) co
 
 bool FolderCursor::writeNewFile(const QString &name, const QByteArray &bytes, QString &reason) const
 {
-    const QByteArray target = QFile::encodeName(name);
-    // Hidden, so that a reader passes over it should the program end before the rename.
-    QByteArray temporary;
-    UniqueDescriptor fd;
-    for (int attempt = 0; attempt < 100 && !fd.isValid(); ++attempt) {
-        temporary = ".vellumite-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
-        fd.reset(::openat(m_fd.get(), temporary.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (!fd.isValid() && errno != EEXIST)
-            break;
+    if (!m_identities.empty() && m_identities.back() != m_clearedOfLeftovers) {
+        removeLeftoverTemporaries();
+        m_clearedOfLeftovers = m_identities.back();
     }
-    if (!fd.isValid()) {
+    // Unnamed until it is whole where the file system allows; else hidden, so that a reader passes
+    // over it, and removed by a later walk should the program end before the rename.
+    FolderTemporaryFile temporary;
+    const auto makeName = [] {
+        return ".vellumite-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+    };
+    if (!temporary.open(m_fd.get(), makeName, 0666)) {
         reason = systemErrorText(errno);
         return false;
     }
-    const auto failed = [&](int error) {
-        ::unlinkat(m_fd.get(), temporary.constData(), 0);
-        reason = systemErrorText(error);
+    if (!writeAllToDescriptor(temporary.fd(), bytes.constData(), bytes.size())
+        || ::fdatasync(temporary.fd()) != 0) {
+        reason = systemErrorText(errno);
         return false;
-    };
-    if (!writeAllToDescriptor(fd.get(), bytes.constData(), bytes.size()) || ::fdatasync(fd.get()) != 0)
-        return failed(errno);
-    // Closed here, so that a failure of the close itself is seen.
-    if (::close(fd.release()) != 0)
-        return failed(errno);
-    if (::renameat2(m_fd.get(), temporary.constData(), m_fd.get(), target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    int error = errno;
-    // A file system that cannot refuse to replace in the rename: nothing is replaced all the same.
-    if (error == EINVAL || error == ENOSYS) {
-        if (exists(name))
-            error = EEXIST;
-        else if (::renameat(m_fd.get(), temporary.constData(), m_fd.get(), target.constData()) == 0)
-            return true;
-        else
-            error = errno;
     }
-    if (error == EEXIST) {
-        ::unlinkat(m_fd.get(), temporary.constData(), 0);
+    if (temporary.publishAs(QFile::encodeName(name), false))
         return true;
+    // Something appeared by that name meanwhile: it stays, and that counts as done.
+    if (errno == EEXIST)
+        return true;
+    reason = systemErrorText(errno);
+    return false;
+}
+
+void FolderCursor::removeLeftoverTemporaries() const
+{
+    UniqueDescriptor fd(::openat(m_fd.get(), ".", FolderFlags));
+    DIR *folder = fd.isValid() ? ::fdopendir(fd.get()) : nullptr;
+    if (!folder)
+        return;
+    fd.release();
+    std::vector<QByteArray> leftovers;
+    while (const dirent *entry = ::readdir(folder)) {
+        if (isOwnTemporaryName(QFile::decodeName(entry->d_name)))
+            leftovers.emplace_back(entry->d_name);
     }
-    return failed(error);
+    ::closedir(folder);
+    for (const QByteArray &name : leftovers)
+        removeLeftoverTemporaryAt(m_fd.get(), name);
 }
 
 QString FolderCursor::path(const QString &name) const

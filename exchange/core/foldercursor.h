@@ -35,32 +35,33 @@ public:
     FolderCursor &operator=(const FolderCursor &) = delete;
 
     // Opens the folder the walk starts in; a symbolic link to a folder is followed for it alone.
-    bool open(const QString &path, QString &reason);
+    [[nodiscard]] bool open(const QString &path, QString &reason);
     // Goes down into the folder `name` of the current folder; a symbolic link there is refused.
-    bool enter(const QString &name, QString &reason);
+    [[nodiscard]] bool enter(const QString &name, QString &reason);
     // The same for an entry as entries() lists it, whatever its name's bytes.
-    bool enter(const FolderEntry &entry, QString &reason);
+    [[nodiscard]] bool enter(const FolderEntry &entry, QString &reason);
     // Goes back up into the folder the last enter() came from.
-    bool leave(QString &reason);
+    [[nodiscard]] bool leave(QString &reason);
 
-    // The entries of the current folder, "." and ".." left out, sorted by name without regard to case.
+    // The entries of the current folder, "." and ".." left out, sorted by name without regard to case;
+    // a temporary that a write of ours left is removed rather than listed.
     // A file system that does not tell an entry's kind in the listing costs one look-up per entry.
-    bool entries(std::vector<FolderEntry> &entries, QString &reason) const;
+    [[nodiscard]] bool entries(std::vector<FolderEntry> &entries, QString &reason) const;
     // What `name` in the current folder is; Other also when nothing is there.
     EntryKind kindOf(const QString &name) const;
     EntryKind kindOf(const QByteArray &fileName) const;
     bool exists(const QString &name) const;
     bool exists(const QByteArray &fileName) const;
     // Makes the folder `name` in the current folder.
-    bool makeFolder(const QString &name, QString &reason) const;
+    [[nodiscard]] bool makeFolder(const QString &name, QString &reason) const;
     // Deletes the file, link or empty folder `name` of the current folder; the result is whether
     // nothing is left by that name.
-    bool remove(const QString &name, EntryKind kind) const;
-    bool remove(const FolderEntry &entry) const;
+    [[nodiscard]] bool remove(const QString &name, EntryKind kind) const;
+    [[nodiscard]] bool remove(const FolderEntry &entry) const;
     // Writes a new file `name` in the current folder as a whole: a temporary file, then a rename that
     // never replaces anything. When something appeared by that name meanwhile, it stays, and that counts
-    // as done.
-    bool writeNewFile(const QString &name, const QByteArray &bytes, QString &reason) const;
+    // as done. The first write into a folder removes the temporaries that earlier writes left there.
+    [[nodiscard]] bool writeNewFile(const QString &name, const QByteArray &bytes, QString &reason) const;
 
     // The descriptor of the current folder, for reads relative to it.
     int descriptor() const { return m_fd.get(); }
@@ -85,6 +86,10 @@ private:
     std::vector<QString> m_names;
     // The identity of every folder from the start down to the current one.
     std::vector<Identity> m_identities;
+    // Removes what writes of ours killed before their rename left in the current folder, once for each
+    // folder a write goes into.
+    void removeLeftoverTemporaries() const;
+    mutable Identity m_clearedOfLeftovers;
 };
 
 } // namespace vellumite

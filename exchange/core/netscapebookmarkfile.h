@@ -33,10 +33,10 @@ inline constexpr qint64 MaximumNetscapeBookmarkFileSize = NetscapeBookmarkFileLi
 // enclosing folder); a link without a title or without a link is not read. A file that nests entries
 // deeper than MaxStoreLevels is refused. Returns "" or the failure's text; on failure `staging` is
 // left as it was.
-QString readNetscapeBookmarkFile(const QString &path, BookmarkNode &staging, qint32 browserCode,
+[[nodiscard]] QString readNetscapeBookmarkFile(const QString &path, BookmarkNode &staging, qint32 browserCode,
                                  const NetscapeBookmarkFileLimits &limits = {});
 // The same from bytes already read; any bytes are accepted but too deep a nesting or too many entries.
-QString ImportBookmarksHtml(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode,
+[[nodiscard]] QString ImportBookmarksHtml(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode,
                             const NetscapeBookmarkFileLimits &limits = {});
 
 // The whole file for the children of `rootCategory` (the root itself is not written). Names and links
@@ -51,7 +51,7 @@ QByteArray ExportBookmarksHtml(const BookmarkNode &rootCategory, LeftOutEntries 
 // (by the rules of every import), all in one write. Returns "" or the failure's text; a file that
 // cannot be read for a merge is not written. The tree's entries the file cannot hold are left out as
 // ExportBookmarksHtml leaves them; the file's own entries are always kept.
-QString writeNetscapeBookmarkFile(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
+[[nodiscard]] QString writeNetscapeBookmarkFile(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
                                   LeftOutEntries *leftOut = nullptr,
                                   const NetscapeBookmarkFileLimits &limits = {});
 

@@ -39,10 +39,10 @@ inline constexpr qsizetype MaxHotlistLineLength = OperaHotlistLimits {}.lineLeng
 // Windows-1252 when it is not valid UTF-8, so no character is lost; a line break inside a value (two
 // U+0002 characters) becomes CR LF. Returns "" on success or the failure's text; on failure `staging`
 // is left as it was. Touches no model, so it may run on a worker thread.
-QString readOperaHotlist(const QString &path, BookmarkNode &staging, qint32 browserCode,
+[[nodiscard]] QString readOperaHotlist(const QString &path, BookmarkNode &staging, qint32 browserCode,
                          const OperaHotlistLimits &limits = {});
 // The same over the file's bytes.
-QString parseOperaHotlist(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode,
+[[nodiscard]] QString parseOperaHotlist(QByteArrayView bytes, BookmarkNode &staging, qint32 browserCode,
                           const OperaHotlistLimits &limits = {});
 
 // Writes what lies below `rootCategory` (the root itself is not written), depth first, as a hotlist:
@@ -53,13 +53,13 @@ QString parseOperaHotlist(QByteArrayView bytes, BookmarkNode &staging, qint32 br
 // present file cannot be read, it stays as it was. Returns "" or the failure's text. The tree's entries
 // that the file cannot hold within `limits` are left out, with their folders' content, and listed in
 // `leftOut`; the file's own entries are always kept.
-QString writeOperaHotlist(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
+[[nodiscard]] QString writeOperaHotlist(const BookmarkNode &rootCategory, const QString &path, ExportMode mode,
                           LeftOutEntries *leftOut = nullptr, const OperaHotlistLimits &limits = {});
 // The bytes of a replacing export.
 QByteArray formatOperaHotlist(const BookmarkNode &rootCategory, LeftOutEntries *leftOut = nullptr,
                               const OperaHotlistLimits &limits = {});
 // The bytes of a merging export over the file's present bytes; "" or the failure's text.
-QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCategory, QByteArray &merged,
+[[nodiscard]] QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCategory, QByteArray &merged,
                           LeftOutEntries *leftOut = nullptr, const OperaHotlistLimits &limits = {});
 
 // The entry a node gets when it holds none: its name, link (bookmarks only) and comment on key lines of

@@ -61,32 +61,32 @@ public:
 
     // Connects to the file (never creating one) and checks that it holds moz_bookmarks and moz_places.
     // An open connection to the same file is kept.
-    QString open(const QString &path);
+    [[nodiscard]] QString open(const QString &path);
     void close();
     bool isOpen() const { return m_database.isOpen(); }
 
     // The start folder: the first folder of the root (parent 1) at position 0, the Bookmarks Menu.
     // Not finding it is no failure: there is nothing to read or write then.
-    QString locateStartFolder();
+    [[nodiscard]] QString locateStartFolder();
     std::optional<qint64> startFolder() const { return m_startFolder; }
 
     // Worker step of an import: fills `staging`'s children from the located start folder, as plain
     // records (Firefox as their source, bookmarks with `browserCode` as their icon). Merge them into
     // the tree with importNameMatch.
-    QString importPlaces(BookmarkNode &staging, qint32 browserCode);
+    [[nodiscard]] QString importPlaces(BookmarkNode &staging, qint32 browserCode);
     // Both import steps.
-    QString read(BookmarkNode &staging, qint32 browserCode);
+    [[nodiscard]] QString read(BookmarkNode &staging, qint32 browserCode);
 
     // Export, in this order: beginExport() takes the write lock and locates the start folder;
     // deletePlacesFolderContent() empties it when the export replaces; exportPlaces() (the worker step)
     // writes the children of the root category; commitExport() makes it all permanent. A failed step
     // rolls everything back.
-    QString beginExport();
-    QString deletePlacesFolderContent();
-    QString exportPlaces(const BookmarkNode &rootCategory);
-    QString commitExport();
+    [[nodiscard]] QString beginExport();
+    [[nodiscard]] QString deletePlacesFolderContent();
+    [[nodiscard]] QString exportPlaces(const BookmarkNode &rootCategory);
+    [[nodiscard]] QString commitExport();
     // The whole export: clear-then-write when not merging, in one transaction.
-    QString write(const BookmarkNode &rootCategory, ExportMode mode);
+    [[nodiscard]] QString write(const BookmarkNode &rootCategory, ExportMode mode);
 
     // The descriptions of the bookmarks that the last export left out: their addresses are longer than
     // Firefox keeps in a bookmark.

@@ -12,6 +12,7 @@ class PlacesRows;
 // other types, bookmarks whose place is missing and "place:" queries are left out; names are not
 // merged here, the merge into the tree does that. Returns false, `staging` left as it was, when the
 // folder nests entries deeper than MaxStoreLevels.
-bool importPlaces(const PlacesRows &rows, qint64 folder, BookmarkNode &staging, qint32 browserCode);
+[[nodiscard]] bool importPlaces(const PlacesRows &rows, qint64 folder, BookmarkNode &staging,
+                                qint32 browserCode);
 
 } // namespace vellumite

@@ -47,11 +47,11 @@ QString cannotOpenFileMessage(const QString &path, const QString &systemText);
 // Reads a whole store file into `bytes` the guarded way of ForeignFile; returns "" or the failure's
 // text. A file above `maximumSize` is refused before it is read into memory, and so is anything that is
 // not a regular file (a device or a pipe could hang the read).
-QString readStoreFile(const QString &path, qint64 maximumSize, QByteArray &bytes);
+[[nodiscard]] QString readStoreFile(const QString &path, qint64 maximumSize, QByteArray &bytes);
 
 // Creates or replaces the file atomically: on any failure the former file stays as it was. Returns ""
 // or the failure's text.
-QString writeStoreFile(const QString &path, const QByteArray &bytes);
+[[nodiscard]] QString writeStoreFile(const QString &path, const QByteArray &bytes);
 
 // Appends copies of the children of `from`, with all their descendants, records and states, to `to`.
 void appendCopiesOfChildren(const BookmarkNode &from, BookmarkNode &to);

@@ -53,26 +53,28 @@ struct BookmarkFile
     static QByteArray save(const BookmarkTree &tree);
     // Atomic (the old file stays whole on any failure); returns "" on success, else
     // "Cannot create file \"<full path>\". <system text>".
-    static QString saveToFile(const BookmarkTree &tree, const QString &path);
+    [[nodiscard]] static QString saveToFile(const BookmarkTree &tree, const QString &path);
     // Writes bytes made by save() the same way; needs no tree, so it can run on a worker thread.
-    static QString writeToFile(const QByteArray &bytes, const QString &path);
+    [[nodiscard]] static QString writeToFile(const QByteArray &bytes, const QString &path);
     // The same for the file `name` in the open folder `directoryFd`; the message shows `shownPath`.
-    static QString writeToFileAt(const QByteArray &bytes, int directoryFd, const QString &name,
-                                 const QString &shownPath);
+    [[nodiscard]] static QString writeToFileAt(const QByteArray &bytes, int directoryFd, const QString &name,
+                                               const QString &shownPath);
 
     // Empties the tree, then reads; returns "" on success or the failure's message. On failure the tree
     // keeps the nodes read before it, the last of them perhaps in part. Every byte must belong to the
     // nodes the count announces (fewer nodes than the count are fine at the end of the data), and no
     // node may lie deeper than MaxTreeLevels.
-    static QString load(BookmarkTree &tree, QByteArrayView data, const CaptionHandler &onCaption = {});
+    [[nodiscard]] static QString load(BookmarkTree &tree, QByteArrayView data,
+                                      const CaptionHandler &onCaption = {});
     // "Cannot open file \"<path>\". <reason>" when it cannot be opened, is no regular file or is larger
     // than MaximumFileSize; the tree is then untouched. Nothing but a regular file is opened, so a pipe
     // in the file's place cannot block the caller.
-    static QString loadFromFile(BookmarkTree &tree, const QString &path,
-                                const CaptionHandler &onCaption = {});
+    [[nodiscard]] static QString loadFromFile(BookmarkTree &tree, const QString &path,
+                                              const CaptionHandler &onCaption = {});
     // The same for the file `name` in the open folder `directoryFd`; messages show `shownPath`.
-    static QString loadFromFileAt(BookmarkTree &tree, int directoryFd, const QString &name,
-                                  const QString &shownPath, const CaptionHandler &onCaption = {});
+    [[nodiscard]] static QString loadFromFileAt(BookmarkTree &tree, int directoryFd, const QString &name,
+                                                const QString &shownPath,
+                                                const CaptionHandler &onCaption = {});
 
     // Node chunks alone (no identification or count), for the clipboard: each node with all its
     // descendants, in the order given.
@@ -80,9 +82,10 @@ struct BookmarkFile
     // Appends the nodes read from `data` as the last children of `parent` and lists them in `added`
     // (when given), also on failure, when the nodes read before it stay under `parent`. A node more than
     // `maxLevels` levels below `parent` fails the read with TooDeeplyNestedMessage.
-    static QString readNodeChunks(QByteArrayView data, BookmarkNode &parent,
-                                  std::vector<BookmarkNode *> *added, const CaptionHandler &onCaption = {},
-                                  int maxLevels = MaxTreeLevels);
+    [[nodiscard]] static QString readNodeChunks(QByteArrayView data, BookmarkNode &parent,
+                                                std::vector<BookmarkNode *> *added,
+                                                const CaptionHandler &onCaption = {},
+                                                int maxLevels = MaxTreeLevels);
 };
 
 } // namespace vellumite

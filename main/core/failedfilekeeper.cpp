@@ -5,11 +5,14 @@
 #include "base/systemerror.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vellumite {
 
@@ -34,22 +37,75 @@ struct FileDescriptor
     }
 };
 
-// Copies all of `from` into `to` and flushes it to the disk.
-bool copyContent(int from, int to)
+// Copies the bytes of `from` between `start` and `end` into the same place of `to`.
+bool copyRange(int from, int to, off_t start, off_t end)
 {
     char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(from, buffer, sizeof buffer);
+    while (start < end) {
+        const ssize_t count
+            = ::pread(from, buffer, size_t(std::min<off_t>(end - start, sizeof buffer)), start);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             return false;
+        // The file shrank meanwhile: the copy is as long as the file was.
         if (count == 0)
-            break;
-        if (!writeAllToDescriptor(to, buffer, count))
+            return true;
+        if (::lseek(to, start, SEEK_SET) < 0 || !writeAllToDescriptor(to, buffer, count))
             return false;
+        start += count;
     }
-    return ::fsync(to) == 0;
+    return true;
+}
+
+// Copies all of `from` (of `size` bytes) into `to` and flushes it to the disk. The holes of a sparse
+// file stay holes: only its data is read and written.
+bool copyContent(int from, int to, off_t size)
+{
+    off_t data = ::lseek(from, 0, SEEK_DATA);
+    // A file system that cannot tell where the data lies: all of it is data.
+    const bool knowsHoles = data >= 0 || errno == ENXIO;
+    if (!knowsHoles) {
+        if (!copyRange(from, to, 0, size))
+            return false;
+    } else {
+        while (data >= 0 && data < size) {
+            off_t hole = ::lseek(from, data, SEEK_HOLE);
+            if (hole < 0 || hole > size)
+                hole = size;
+            if (!copyRange(from, to, data, hole))
+                return false;
+            data = ::lseek(from, hole, SEEK_DATA);
+        }
+    }
+    return ::ftruncate(to, size) == 0 && ::fsync(to) == 0;
+}
+
+// Whether the two open files hold the same bytes.
+bool sameContent(int a, int b)
+{
+    struct stat infoA = {};
+    struct stat infoB = {};
+    if (::fstat(a, &infoA) != 0 || ::fstat(b, &infoB) != 0 || infoA.st_size != infoB.st_size)
+        return false;
+    std::vector<char> bufferA(64 * 1024);
+    std::vector<char> bufferB(64 * 1024);
+    for (off_t at = 0; at < infoA.st_size;) {
+        const ssize_t countA = ::pread(a, bufferA.data(), bufferA.size(), at);
+        if (countA <= 0)
+            return false;
+        ssize_t countB = 0;
+        while (countB < countA) {
+            const ssize_t got = ::pread(b, bufferB.data() + countB, size_t(countA - countB), at + countB);
+            if (got <= 0)
+                return false;
+            countB += got;
+        }
+        if (std::memcmp(bufferA.data(), bufferB.data(), size_t(countA)) != 0)
+            return false;
+        at += countA;
+    }
+    return true;
 }
 
 } // namespace
@@ -84,7 +140,31 @@ QString FailedFileKeeper::keepCopy(const ProgramFolder &folder, const QString &n
             *error = QStringLiteral("It is not a regular file.");
         return {};
     }
-    // A copy made earlier is never replaced: the first free name is taken, exclusively.
+    // A copy made earlier is never replaced: the first free name is taken, exclusively. The same damaged
+    // file found at each start is kept once: when the newest copy before that name holds the same
+    // bytes, it is the copy.
+    QString newest;
+    for (int number = 1;; ++number) {
+        const QString target = keptName(name, number);
+        const QByteArray targetName = QFile::encodeName(target);
+        FileDescriptor earlier { ::openat(folder.fd(), targetName.constData(),
+                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
+        if (earlier.fd >= 0) {
+            newest = target;
+            continue;
+        }
+        if (errno != ENOENT)
+            continue;
+        if (!newest.isEmpty()) {
+            FileDescriptor copy { ::openat(folder.fd(), QFile::encodeName(newest).constData(),
+                                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
+            if (copy.fd >= 0 && sameContent(from.fd, copy.fd)) {
+                m_failedName.clear();
+                return newest;
+            }
+        }
+        break;
+    }
     for (int number = 1;; ++number) {
         const QString target = keptName(name, number);
         const QByteArray targetName = QFile::encodeName(target);
@@ -92,7 +172,7 @@ QString FailedFileKeeper::keepCopy(const ProgramFolder &folder, const QString &n
                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0666) };
         if (to.fd < 0 && errno == EEXIST)
             continue;
-        if (to.fd < 0 || !copyContent(from.fd, to.fd)) {
+        if (to.fd < 0 || !copyContent(from.fd, to.fd, info.st_size)) {
             const int reason = errno;
             if (to.fd >= 0)
                 ::unlinkat(folder.fd(), targetName.constData(), 0);

@@ -22,6 +22,15 @@ bool openLinkWith(ProgramLauncher &launcher, const QString &program, const QStri
     return true;
 }
 
+QString linkNotOpenedStatusText(const QString &program, const QString &link)
+{
+    if (program.isEmpty())
+        return QStringLiteral("The link was not opened: no browser is set to open links (see Options).");
+    return QStringLiteral("The link was not opened: \"%1\" begins with \"-\", which the browser would take "
+                          "for one of its options.")
+        .arg(link);
+}
+
 QString openedLinkStatusText(const QString &title, const QString &link)
 {
     return title + u" :::: " + link;

@@ -15,7 +15,10 @@ std::optional<QStringList> browserArgumentsForLink(const QString &link);
 
 // Starts `program` detached with `link`. False when nothing was started: no program, or a link that
 // must not be passed. Whether the program itself started is not known.
-bool openLinkWith(ProgramLauncher &launcher, const QString &program, const QString &link);
+[[nodiscard]] bool openLinkWith(ProgramLauncher &launcher, const QString &program, const QString &link);
+
+// The status-bar text when openLinkWith started nothing: why the link was not opened.
+QString linkNotOpenedStatusText(const QString &program, const QString &link);
 
 // The status-bar text of an opened bookmark: its title, then its link.
 QString openedLinkStatusText(const QString &title, const QString &link);

@@ -1,5 +1,6 @@
 #include "main/core/programlifecycle.h"
 
+#include "base/atomicfile.h"
 #include "base/programfolder.h"
 #include "main/core/bookmarkfile.h"
 #include "main/core/bookmarktree.h"
@@ -15,11 +16,29 @@ QString bookmarkFilePathIn(const QString &programFolder)
     return QDir(programFolder).filePath(BookmarkFileName);
 }
 
-QString folderInUseMessage(const QString &programFolder)
+QString folderInUseMessage(const QString &programFolder, FolderHolder holder)
 {
+    if (holder == FolderHolder::AnotherUser) {
+        return QStringLiteral("Another user's copy of the program is working on the bookmarks in \"%1\", so "
+                              "this one cannot. Start the program again once that user has closed it.")
+            .arg(QDir::toNativeSeparators(programFolder));
+    }
     return QStringLiteral("Another copy of the program is working on the bookmarks in \"%1\", and it does "
                           "not answer. Close it, or wait until it has ended, then start the program again.")
         .arg(QDir::toNativeSeparators(programFolder));
+}
+
+QString folderNotGuardedMessage(const QString &programFolder, const QString &reason)
+{
+    return QStringLiteral("The program cannot keep a second copy of itself from working on the bookmarks in "
+                          "\"%1\": %2 Remove it, then start the program again.")
+        .arg(QDir::toNativeSeparators(programFolder), reason);
+}
+
+QString lockFileLeftAloneMessage(const QString &programFolder, const QString &reason)
+{
+    return QStringLiteral("In the program folder \"%1\", %2 The folder is locked all the same.")
+        .arg(QDir::toNativeSeparators(programFolder), reason);
 }
 
 void makeTreeWhole(BookmarkTree &tree)
@@ -70,6 +89,9 @@ QString ProgramLifecycle::bookmarkFilePath() const
 
 ProgramLifecycle::StartupResult ProgramLifecycle::loadOrCreateTree(BookmarkTree &tree, qint32 bookmarkIcon)
 {
+    // What saves of a run that was killed left behind goes, now that this process holds the folder.
+    removeLeftoverTemporariesAt(m_folder.fd(), BookmarkFileName);
+    removeLeftoverTemporariesAt(m_folder.fd(), SettingsFileName);
     StartupResult result = StartupResult::Ready;
     if (m_folder.contains(BookmarkFileName)) {
         const QString failure = BookmarkFile::loadFromFileAt(tree, m_folder.fd(), BookmarkFileName,
@@ -240,6 +262,7 @@ ProgramLifecycle::ExitStep ProgramLifecycle::prepareExit(const ExitSettings &set
         reportUnreadableSettings(true, settingsFailure);
         break;
     case SettingsSave::WriteFailed:
+    case SettingsSave::PartlySaved:
         holdExitMessage(MessageKind::Error, settingsFailure);
         break;
     }

@@ -27,8 +27,16 @@ QString bookmarkFilePathIn(const QString &programFolder);
 inline const QString FolderLockFileName = BookmarkFileName + QStringLiteral(".lock");
 // How long a start waits for another process that holds its folder to answer or to end.
 inline constexpr int FolderClaimTimeoutMs = 20000;
-// What a start that has to end is told when another copy of the program holds the folder.
-QString folderInUseMessage(const QString &programFolder);
+// What a start that has to end is told when another copy of the program holds the folder: one that
+// does not answer, or one of another user (whose window cannot be brought to the front from here).
+enum class FolderHolder { NotAnswering, AnotherUser };
+QString folderInUseMessage(const QString &programFolder, FolderHolder holder = FolderHolder::NotAnswering);
+// What a start that has to end is told when the folder cannot be guarded against a second copy;
+// `reason` is the folder instance's notice.
+QString folderNotGuardedMessage(const QString &programFolder, const QString &reason);
+// What a start that holds the folder all the same is told of its lock file (the folder instance's
+// notice).
+QString lockFileLeftAloneMessage(const QString &programFolder, const QString &reason);
 
 // The name a category whose own record was lost takes after a failed load, so that the user sees
 // which nodes were read without it.
@@ -78,6 +86,11 @@ public:
     // Shows what loadOrCreateTree held, in order. Called once the window shows the tree: a termination
     // while a message is up saves the tree as the view has it.
     void reportStartup();
+    // A message of the start that does not come from the files, shown by reportStartup after theirs.
+    void holdStartupMessage(MessageKind kind, const QString &text)
+    {
+        m_startupMessages.append({ kind, text, {} });
+    }
 
     // The settings for the start (loadStartupSettings). A settings file that exists but cannot be read
     // reads as all defaults and is never written: its other keys would be lost.

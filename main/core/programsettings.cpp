@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 namespace vellumite {
 
 QRect primaryArea(const ScreenLayout &screens)
@@ -102,37 +104,58 @@ ColumnWidths clampColumnWidths(ColumnWidths widths)
     return widths;
 }
 
-void writeExitSettings(IniFile &ini, const ExitSettings &settings)
+QStringList writeExitSettings(IniFile &ini, const ExitSettings &settings)
 {
     using namespace SettingsKey;
-    ini.writeInteger(ProgramSection, Show, static_cast<qint32>(settings.show));
-    ini.writeInteger(ProgramSection, Left, settings.bounds.left());
-    ini.writeInteger(ProgramSection, Top, settings.bounds.top());
-    ini.writeInteger(ProgramSection, Width, settings.bounds.width());
-    ini.writeInteger(ProgramSection, Height, settings.bounds.height());
-    ini.writeInteger(ProgramSection, ColumnDescription, settings.columns.description);
-    ini.writeInteger(ProgramSection, ColumnLink, settings.columns.link);
-    ini.writeInteger(ProgramSection, ColumnState, settings.columns.state);
-    if (settings.keptBookmarkFiles.isEmpty())
+    QStringList notWritten;
+    const auto written = [&notWritten](bool done, const QString &section, const QString &key) {
+        if (!done)
+            notWritten << u'[' + section + u"] " + key;
+    };
+    written(ini.writeInteger(ProgramSection, Show, static_cast<qint32>(settings.show)), ProgramSection, Show);
+    written(ini.writeInteger(ProgramSection, Left, settings.bounds.left()), ProgramSection, Left);
+    written(ini.writeInteger(ProgramSection, Top, settings.bounds.top()), ProgramSection, Top);
+    written(ini.writeInteger(ProgramSection, Width, settings.bounds.width()), ProgramSection, Width);
+    written(ini.writeInteger(ProgramSection, Height, settings.bounds.height()), ProgramSection, Height);
+    written(ini.writeInteger(ProgramSection, ColumnDescription, settings.columns.description), ProgramSection,
+            ColumnDescription);
+    written(ini.writeInteger(ProgramSection, ColumnLink, settings.columns.link), ProgramSection, ColumnLink);
+    written(ini.writeInteger(ProgramSection, ColumnState, settings.columns.state), ProgramSection,
+            ColumnState);
+    if (settings.keptBookmarkFiles.isEmpty()) {
         ini.removeKey(ProgramSection, KeptBookmarkFiles);
-    else
-        ini.writeString(ProgramSection, KeptBookmarkFiles, settings.keptBookmarkFiles.join(u';'));
-    ini.writeString(BrowserSection, OpenWithBrowser, settings.openWithBrowser);
+    } else {
+        written(ini.writeString(ProgramSection, KeptBookmarkFiles, settings.keptBookmarkFiles.join(u';')),
+                ProgramSection, KeptBookmarkFiles);
+    }
+    written(ini.writeString(BrowserSection, OpenWithBrowser, settings.openWithBrowser), BrowserSection,
+            OpenWithBrowser);
+    return notWritten;
 }
 
 SettingsSave saveExitSettings(const ProgramFolder &folder, const ExitSettings &settings, QString *errorString)
 {
     IniFile ini = settingsFileIn(folder);
-    SettingsSave result = SettingsSave::Unreadable;
-    if (ini.load()) {
-        writeExitSettings(ini, settings);
-        result = ini.save() ? SettingsSave::Saved : SettingsSave::WriteFailed;
+    if (!ini.load()) {
+        if (errorString)
+            *errorString = ini.errorString();
+        return SettingsSave::Unreadable;
     }
-    if (errorString && result == SettingsSave::Unreadable)
-        *errorString = ini.errorString();
-    if (errorString && result == SettingsSave::WriteFailed)
-        *errorString = cannotCreateFileMessage(ini.fileName(), ini.errorString());
-    return result;
+    const QStringList notWritten = writeExitSettings(ini, settings);
+    if (!ini.save()) {
+        if (errorString)
+            *errorString = cannotCreateFileMessage(ini.fileName(), ini.errorString());
+        return SettingsSave::WriteFailed;
+    }
+    if (!notWritten.isEmpty()) {
+        if (errorString) {
+            *errorString
+                = u"These settings could not be saved in \"%1\", as their values hold a line break: %2"_s.arg(
+                    QDir::toNativeSeparators(ini.fileName()), notWritten.join(u", "_s));
+        }
+        return SettingsSave::PartlySaved;
+    }
+    return SettingsSave::Saved;
 }
 
 } // namespace vellumite

@@ -130,18 +130,21 @@ StartupSettings loadStartupSettings(const FolderProbe &probe, const ProgramFolde
 ColumnWidths clampColumnWidths(ColumnWidths widths);
 
 // Writes [Program] Show, Left, Top, Width, Height, ClDescr, ClLink, ClState, KeptBookmarkFiles and
-// [Browser] OpenWithBrowser, in that order; every other key of the file stays as it is.
-void writeExitSettings(IniFile &ini, const ExitSettings &settings);
+// [Browser] OpenWithBrowser, in that order; every other key of the file stays as it is. Returns the
+// keys ("[Browser] OpenWithBrowser") whose values a line of the file cannot hold, which stay as they were.
+[[nodiscard]] QStringList writeExitSettings(IniFile &ini, const ExitSettings &settings);
 enum class SettingsSave {
     Saved,
     // An existing file that cannot be read is not replaced: its other keys would be lost.
     Unreadable,
     WriteFailed,
+    // Saved, but for values a line of the file cannot hold (a line break in a path).
+    PartlySaved,
 };
 // Reads the settings file of the folder, writes the exit settings into it and saves it atomically; on
-// failure `errorString` gets the reason (a failed write names the file). The caller tests the folder
-// first.
-SettingsSave saveExitSettings(const ProgramFolder &folder, const ExitSettings &settings,
-                              QString *errorString = nullptr);
+// failure `errorString` gets the reason (a failed write names the file, one partly saved the keys left
+// out). The caller tests the folder first.
+[[nodiscard]] SettingsSave saveExitSettings(const ProgramFolder &folder, const ExitSettings &settings,
+                                            QString *errorString = nullptr);
 
 } // namespace vellumite

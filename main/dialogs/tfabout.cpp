@@ -114,7 +114,9 @@ void TfAbout::FormShow()
 
 void TfAbout::TntLabel4Click()
 {
-    OpenWebPage(m_launcher, m_defaultBrowser);
+    // False only when no browser was found: nothing on this machine could show the page, and the
+    // options say so where the browser is chosen.
+    static_cast<void>(OpenWebPage(m_launcher, m_defaultBrowser));
 }
 
 void TfAbout::TntLabel5Click()

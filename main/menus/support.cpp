@@ -21,9 +21,9 @@ void SendSupportMail(Shell &shell)
     shell.openMailAddress(SupportMailText());
 }
 
-void OpenWebPage(ProgramLauncher &launcher, const QString &browserExecutable)
+bool OpenWebPage(ProgramLauncher &launcher, const QString &browserExecutable)
 {
-    openLinkWith(launcher, browserExecutable, WebPageAddress);
+    return openLinkWith(launcher, browserExecutable, WebPageAddress);
 }
 
 QString WebPageHost()

@@ -19,7 +19,7 @@ QString SupportMailText();
 void SendSupportMail(Shell &shell);
 
 // Starts the browser with the web page; with no browser known nothing starts.
-void OpenWebPage(ProgramLauncher &launcher, const QString &browserExecutable);
+[[nodiscard]] bool OpenWebPage(ProgramLauncher &launcher, const QString &browserExecutable);
 
 // The host name of the web page, as the about box shows it.
 QString WebPageHost();

@@ -221,7 +221,8 @@ QString TfrOptions::readHotKeyText() const
     if (!m_services.folderProbe->isWritable(m_form.folder()))
         return DefaultHotKeyText;
     IniFile ini = settingsFileIn(m_form.folder());
-    ini.load();
+    // A file that cannot be read holds no key: the default key applies, and the start tells of it.
+    static_cast<void>(ini.load());
     return startupHotKeyText(
         ini.readString(SettingsKey::ProgramSection, SettingsKey::HotKey, DefaultHotKeyText));
 }

@@ -66,7 +66,9 @@ QString HelpMenu::defaultBrowser() const
 
 void HelpMenu::Homepage1Click()
 {
-    OpenWebPage(m_launcher, defaultBrowser());
+    // False only when no browser was found: nothing on this machine could show the page, and the
+    // options say so where the browser is chosen.
+    static_cast<void>(OpenWebPage(m_launcher, defaultBrowser()));
 }
 
 void HelpMenu::About1Click()

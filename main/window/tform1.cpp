@@ -111,6 +111,20 @@ void TForm1::createLayout()
     bevel->setFixedHeight(2);
     layout->addWidget(bevel);
 
+    m_saveFailure = new QLabel(client);
+    m_saveFailure->setObjectName(QStringLiteral("SaveFailure"));
+    m_saveFailure->setWordWrap(true);
+    m_saveFailure->setTextFormat(Qt::PlainText);
+    m_saveFailure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_saveFailure->setContentsMargins(8, 4, 8, 4);
+    m_saveFailure->setAutoFillBackground(true);
+    QPalette warning = m_saveFailure->palette();
+    warning.setColor(QPalette::Window, QColor(0xFF, 0xE4, 0xE1));
+    warning.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+    m_saveFailure->setPalette(warning);
+    m_saveFailure->hide();
+    layout->addWidget(m_saveFailure);
+
     // The tree keeps 8 pixels to the sides, 6 below the line and 9 above the status bar.
     auto *treeArea = new QVBoxLayout;
     treeArea->setContentsMargins(8, 6, 8, 9);
@@ -212,9 +226,13 @@ void TForm1::OpenWithClick(BrowserCode code)
 void TForm1::openNodeWith(const BookmarkNode &node, const QString &program)
 {
     const QString link = BookmarkModel::VTGetText(node.record, 1);
-    m_statusBar->setPanelText(0, openedLinkStatusText(BookmarkModel::VTGetText(node.record, 0), link));
-    if (m_services)
-        openLinkWith(*m_services->launcher, program, link);
+    if (!m_services)
+        return;
+    // The bar tells what happened: a link that was not handed to a browser is not reported as opened.
+    m_statusBar->setPanelText(0,
+                              openLinkWith(*m_services->launcher, program, link)
+                                  ? openedLinkStatusText(BookmarkModel::VTGetText(node.record, 0), link)
+                                  : linkNotOpenedStatusText(program, link));
 }
 
 void TForm1::StatusBar1Resize()

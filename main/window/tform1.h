@@ -96,6 +96,9 @@ public:
     bool closeprogram(ProgramLifecycle::ExitKind kind = ProgramLifecycle::ExitKind::Close);
     // True once a termination request has saved everything: the program is ending.
     bool isTerminated() const { return m_terminated; }
+    // What the window says above the tree after a termination request could not save; empty while it
+    // says nothing.
+    QString saveFailureText() const;
     // "Categories: " and "Links: " in the status bar, counted now. Every change of the tree's size
     // also has them counted once control returns to the event loop.
     void UpdateTreeCounts() override;
@@ -226,6 +229,10 @@ private:
     BookmarkTreeView *m_vt = nullptr;
     StatusBar *m_statusBar = nullptr;
     QWidget *m_banner = nullptr;
+    // Above the tree while a termination request could not save: what failed and why. No box: the
+    // next termination request must reach its retry.
+    QLabel *m_saveFailure = nullptr;
+    void showSaveFailure(const QStringList &failures);
     bool m_shownOnce = false;
     bool m_treeBusy = false;
     PlatformServices *m_services = nullptr;

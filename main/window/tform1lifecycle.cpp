@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 
 namespace vellumite {
 
@@ -62,6 +63,11 @@ void TForm1::FormCreate(PlatformServices &services, ProgramFolder folder)
     m_lifecycle = std::make_unique<ProgramLifecycle>(
         *services.folderProbe, m_folder,
         [this](ProgramLifecycle::MessageKind kind, const QString &text) { tell(kind, text); });
+    if (services.folderInstance && !services.folderInstance->notice().isEmpty()) {
+        m_lifecycle->holdStartupMessage(
+            ProgramLifecycle::MessageKind::Information,
+            lockFileLeftAloneMessage(m_folder.shownPath(), services.folderInstance->notice()));
+    }
     createHelpMenu();
     createExchangeCommands();
     applyStartupSettings(m_lifecycle->readSettings(currentScreenLayout()));
@@ -168,13 +174,48 @@ bool TForm1::saveForExit(ProgramLifecycle::ExitKind kind)
     // termination tells without a box (the session may end the process at any moment), and so does a
     // close that a termination request overtakes while its boxes are up.
     m_closing = false;
+    QStringList failures;
     for (const ProgramLifecycle::Message &message : m_lifecycle->takeExitMessages()) {
         if (kind == ProgramLifecycle::ExitKind::Termination)
             qWarning("%s", qPrintable(message.text));
         else
             tell(message.kind, message.text);
+        if (message.kind == ProgramLifecycle::MessageKind::Error)
+            failures << message.text;
     }
+    // A termination that could not save leaves the program running with the bookmarks in memory: the
+    // user must see it at once, before the session ends the process for good.
+    if (kind == ProgramLifecycle::ExitKind::Termination && !ended)
+        showSaveFailure(failures);
+    else if (ended)
+        showSaveFailure({});
     return ended;
+}
+
+void TForm1::showSaveFailure(const QStringList &failures)
+{
+    if (failures.isEmpty()) {
+        m_saveFailure->clear();
+        m_saveFailure->hide();
+        return;
+    }
+    m_saveFailure->setText(
+        QStringLiteral("The bookmarks could not be saved when the program was asked to end, so it runs on "
+                       "and keeps them. Every further request to end it tries the save again.\n")
+        + failures.join(u'\n'));
+    m_saveFailure->show();
+    // The window comes forward, so that the user sees it before the session gives up on the program.
+    if (isVisible()) {
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    }
+}
+
+QString TForm1::saveFailureText() const
+{
+    return m_saveFailure->isHidden() ? QString() : m_saveFailure->text();
 }
 
 bool TForm1::closeSteps(ProgramLifecycle::ExitKind kind)

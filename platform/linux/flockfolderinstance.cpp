@@ -2,6 +2,7 @@
 
 #include "platform/linux/showrequest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtDebug>
 #include <cerrno>
@@ -30,12 +31,42 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether the descriptor is the file that `name` in the folder names now.
+bool isNamed(int fd, int folderFd, const QByteArray &name)
+{
+    struct stat held = {};
+    struct stat named = {};
+    return ::fstat(fd, &held) == 0 && ::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && sameFile(held, named);
+}
+
+// Everyone may read the lock file, and whoever may write the folder (its group in a shared folder)
+// may write it: every user of the folder can open it, and a file system that locks only what is open
+// for writing can still have it locked by each of them.
+mode_t lockFileModeIn(int folderFd)
+{
+    struct stat folder = {};
+    if (::fstat(folderFd, &folder) != 0)
+        return 0644;
+    return 0444 | (folder.st_mode & 0222);
+}
+
+// The folder opened anew: a lock belongs to an open folder, and one shared with another descriptor of
+// this process would be taken by both.
+int reopenFolder(int folderFd)
+{
+    if (folderFd < 0)
+        return -1;
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 ? fd : ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+}
+
 } // namespace
 
 FlockFolderInstance::FlockFolderInstance(const QString &applicationTitle, int folderFd,
                                          const QString &lockFileName, QObject *parent)
     : FolderInstance(parent)
-    , m_folderFd(folderFd >= 0 ? ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0) : -1)
+    , m_folderFd(reopenFolder(folderFd))
     , m_lockFileName(lockFileName)
 {
     struct stat folder = {};
@@ -52,76 +83,104 @@ FlockFolderInstance::~FlockFolderInstance()
 
 void FlockFolderInstance::release()
 {
-    if (m_heldFd < 0)
-        return;
-    // Removed while it is still held: a start that opened it meanwhile finds that its lock is on a
-    // file no longer in the folder, and tries again.
-    if (m_holdsLockFile)
-        ::unlinkat(m_folderFd, QFile::encodeName(m_lockFileName).constData(), 0);
-    if (m_heldFd != m_folderFd)
-        ::close(m_heldFd);
-    m_heldFd = -1;
+    if (m_lockFileFd >= 0) {
+        // Removed while the folder, or the lock file itself, is still held: the next holder makes it
+        // anew; a start that opened it meanwhile finds its lock on a file no longer in the folder.
+        const QByteArray name = QFile::encodeName(m_lockFileName);
+        if (isNamed(m_lockFileFd, m_folderFd, name))
+            ::unlinkat(m_folderFd, name.constData(), 0);
+        ::close(m_lockFileFd);
+        m_lockFileFd = -1;
+    }
+    if (m_holdsFolder)
+        ::flock(m_folderFd, LOCK_UN);
+    m_holdsFolder = false;
     m_holdsLockFile = false;
 }
 
 FolderInstance::Claim FlockFolderInstance::claim()
 {
-    if (m_heldFd >= 0)
+    if (m_holdsFolder || m_holdsLockFile)
         return Claim::Taken;
     if (m_folderFd < 0)
         return Claim::Unavailable;
+    if (::flock(m_folderFd, LOCK_EX | LOCK_NB) == 0) {
+        m_holdsFolder = true;
+        // Only the sign: the folder is held without it as well (a read-only medium has none).
+        m_lockFileFd = openLockFile(false);
+        return Claim::Taken;
+    }
+    if (errno == EWOULDBLOCK)
+        return Claim::Busy;
     return claimLockFile();
+}
+
+int FlockFolderInstance::openLockFile(bool forWriting)
+{
+    const QByteArray name = QFile::encodeName(m_lockFileName);
+    // Whatever else stands there (a pipe, whose open could wait for ever, a device, a folder, a link)
+    // is not ours to open, lock or remove.
+    const auto refuse = [this] {
+        m_notice = QStringLiteral("\"%1\" is not a regular file, so it is left as it is.")
+                       .arg(QDir::toNativeSeparators(m_lockFileName));
+        return -1;
+    };
+    struct stat info = {};
+    if (::fstatat(m_folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
+        return refuse();
+    // Never waits and never follows a link, should anything take the name meanwhile.
+    const int flags = (forWriting ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(m_folderFd, name.constData(), flags | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, lockFileModeIn(m_folderFd));
+        return fd;
+    }
+    if (errno == EEXIST)
+        fd = ::openat(m_folderFd, name.constData(), flags);
+    if (fd < 0)
+        return errno == ELOOP ? refuse() : -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return refuse();
+    }
+    return fd;
 }
 
 FolderInstance::Claim FlockFolderInstance::claimLockFile()
 {
+    // The file system refuses locks on folders: the lock file is locked instead, by every start alike.
     const QByteArray name = QFile::encodeName(m_lockFileName);
-    // Opened for reading: a descriptor open for writing would keep the medium from being made read-only.
-    // Network file systems lock only what is open for writing.
-    int access = O_RDONLY;
     for (;;) {
-        // Never through a link: whatever a link named so points at is not ours to lock or remove.
-        const int fd
-            = ::openat(m_folderFd, name.constData(), access | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return claimFolder();
+        // Network file systems lock only what is open for writing.
+        int fd = openLockFile(true);
+        if (fd < 0 && m_notice.isEmpty())
+            fd = openLockFile(false);
+        if (fd < 0) {
+            if (!m_notice.isEmpty())
+                return Claim::Refused;
+            qWarning("The program folder cannot be locked, so another copy of the program could work on it "
+                     "at the same time: %s",
+                     std::strerror(errno));
+            return Claim::Unavailable;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int reason = errno;
             ::close(fd);
             if (reason == EWOULDBLOCK)
                 return Claim::Busy;
-            if (reason == EBADF && access == O_RDONLY) {
-                access = O_RDWR;
-                continue;
-            }
-            return claimFolder();
+            qWarning("The program folder cannot be locked, so another copy of the program could work on it "
+                     "at the same time: %s",
+                     std::strerror(reason));
+            return Claim::Unavailable;
         }
-        struct stat held = {};
-        struct stat named = {};
-        if (::fstat(fd, &held) == 0
-            && ::fstatat(m_folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
-            && sameFile(held, named)) {
-            m_heldFd = fd;
+        if (isNamed(fd, m_folderFd, name)) {
+            m_lockFileFd = fd;
             m_holdsLockFile = true;
             return Claim::Taken;
         }
         // The holder removed it between our open and our lock: the next one made is the lock.
         ::close(fd);
     }
-}
-
-FolderInstance::Claim FlockFolderInstance::claimFolder()
-{
-    if (::flock(m_folderFd, LOCK_EX | LOCK_NB) == 0) {
-        m_heldFd = m_folderFd;
-        return Claim::Taken;
-    }
-    if (errno == EWOULDBLOCK)
-        return Claim::Busy;
-    qWarning("The program folder cannot be locked, so another copy of the program could work on it at "
-             "the same time: %s",
-             std::strerror(errno));
-    return Claim::Unavailable;
 }
 
 FolderInstance::Answer FlockFolderInstance::askHolderToShow()
@@ -141,7 +200,7 @@ FolderInstance::Answer FlockFolderInstance::askHolderToShow()
 
 bool FlockFolderInstance::startListening()
 {
-    if (m_heldFd < 0 || m_serverName.isEmpty())
+    if ((!m_holdsFolder && !m_holdsLockFile) || m_serverName.isEmpty())
         return false;
     if (m_server)
         return m_server->isListening();

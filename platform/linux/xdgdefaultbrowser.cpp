@@ -122,7 +122,8 @@ QString findXdgDefaultBrowser()
     std::vector<IniFile> lists;
     for (const QString &fileName : mimeAppsLists()) {
         lists.emplace_back(fileName, IniDialect::DesktopEntry);
-        lists.back().load();
+        // One that cannot be read is empty: it names no choice.
+        static_cast<void>(lists.back().load());
     }
     // A list names its choices in order; the first one installed is the default of that type.
     const auto defaultEntry = [&lists](const QString &mimeType) -> QString {

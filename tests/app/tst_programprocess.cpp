@@ -1,5 +1,6 @@
 #include "base/inifile.h"
 #include "main/core/bookmarkfile.h"
+#include "main/core/bookmarkrecord.h"
 #include "main/core/programsettings.h"
 #include "tests/common/oddfolders.h"
 #include "tests/common/privatexserver.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 // Starts copies of the built program, each in a program folder of its own, sharing one runtime folder
@@ -221,6 +223,29 @@ private slots:
         QVERIFY(QFileInfo(bookmarks).size() > 100);
     }
 
+    // A pipe named as the lock file would block the start for good: it is left alone and told, the
+    // folder is held all the same, and the program saves and ends at a termination request.
+    void pipeInPlaceOfTheLockFileDoesNotHangTheStart()
+    {
+        QTemporaryDir folder;
+        const QString program = installCopy(folder);
+        QVERIFY(!program.isEmpty());
+        const QByteArray lock
+            = QFile::encodeName(QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb.lock")));
+        QCOMPARE(::mkfifo(lock.constData(), 0666), 0);
+        QProcess process;
+        start(process, program);
+        QVERIFY(process.waitForStarted());
+        QVERIFY(waitForFile(QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb"))));
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("Settings.ini"))));
+        struct stat after;
+        QCOMPARE(::lstat(lock.constData(), &after), 0);
+        QVERIFY(S_ISFIFO(after.st_mode));
+    }
+
     // A pipe named Settings.ini would block the start for good: it is told as unreadable, the window
     // shows, a termination ends the program, and the pipe is still a pipe while the tree was saved.
     void pipeInPlaceOfTheSettingsFileIsToldAndLeftAlone()
@@ -395,6 +420,172 @@ private slots:
         ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(first.exitCode(), 0);
+    }
+
+    // A termination request whose save fails (the disk takes no more: here a file size limit that
+    // binds root too) leaves the program running with the bookmarks; every later request tries again,
+    // and once the disk takes the file the program saves it whole and ends.
+    void failedSaveAtATerminationIsRetriedByTheNextOne()
+    {
+        QTemporaryDir folder;
+        const QString program = installCopy(folder);
+        QVERIFY(!program.isEmpty());
+        const QString fixture = QStringLiteral(VELLUMITE_TEST_DATA "/nested-expanded-selected.lkb");
+        const QString bookmarks = QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb"));
+        QVERIFY(QFile::copy(fixture, bookmarks));
+        QFile::setPermissions(bookmarks, QFile::ReadOwner | QFile::WriteOwner);
+        QProcess process;
+        process.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 64;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        start(process, program);
+        QVERIFY(process.waitForStarted());
+        QVERIFY(waitForFile(QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb.lock"))));
+        QTest::qWait(500);
+
+        for (int request = 0; request < 2; ++request) {
+            ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+            QVERIFY(!process.waitForFinished(1500));
+        }
+        QProcess raise;
+        raise.start(QStringLiteral("prlimit"),
+                    { QStringLiteral("--pid"), QString::number(process.processId()),
+                      QStringLiteral("--fsize=unlimited") });
+        QVERIFY(raise.waitForFinished());
+        QCOMPARE(raise.exitCode(), 0);
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        vellumite::BookmarkTree original;
+        QCOMPARE(vellumite::BookmarkFile::loadFromFile(original, fixture), QString());
+        vellumite::BookmarkTree saved;
+        QCOMPARE(vellumite::BookmarkFile::loadFromFile(saved, bookmarks), QString());
+        QCOMPARE(saved.totalCount(), original.totalCount());
+    }
+
+    // Two users start the program on a folder both may write (0777, or 2775 with the group of both):
+    // the second start finds the folder in use by another user's copy, says so and ends, saving
+    // nothing; the first is the one writer. "nobody" is the second user, so only root runs this.
+    void twoUsersOnOneSharedFolderGiveOneWriter_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("0777") << 0777;
+        QTest::newRow("2775") << 02775;
+    }
+    void twoUsersOnOneSharedFolderGiveOneWriter()
+    {
+        QFETCH(int, folderMode);
+        if (::geteuid() != 0)
+            QSKIP("a second user needs root to be made");
+        QTemporaryDir folder;
+        const QString program = installCopy(folder);
+        QVERIFY(!program.isEmpty());
+        const QByteArray path = QFile::encodeName(folder.path());
+        QCOMPARE(::chown(path.constData(), 0, 65534), 0);
+        QCOMPARE(::chmod(path.constData(), mode_t(folderMode)), 0);
+        const QString settings = QDir(folder.path()).filePath(QStringLiteral("Settings.ini"));
+        QProcess first;
+        start(first, program);
+        QVERIFY(first.waitForStarted());
+        QVERIFY(waitForFile(QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb"))));
+
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("HOME"), folder.path());
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.start(QStringLiteral("setpriv"),
+                     { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups"), program });
+        QVERIFY(second.waitForStarted());
+        // It tells the user why it ends (a box, offscreen here); a termination ends it without a save.
+        QTest::qWait(1500);
+        if (second.state() == QProcess::Running) {
+            ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+            QVERIFY(second.waitForFinished(10000));
+        }
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(!QFile::exists(settings), "only the holder writes the folder");
+        QCOMPARE(first.state(), QProcess::Running);
+
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(QFile::exists(settings));
+    }
+
+    // Saves killed part way leave no temporary behind for good: the file being written has no name
+    // until it is whole, and what an older run left goes at the next start, while the program holds
+    // the folder.
+    void killedSavesLeaveNoTemporaries()
+    {
+        QTemporaryDir folder;
+        const QString program = installCopy(folder);
+        QVERIFY(!program.isEmpty());
+        vellumite::BookmarkTree tree;
+        vellumite::BookmarkNode *root = tree.topLevel().appendChild(
+            std::make_unique<vellumite::BookmarkNode>(vellumite::makeRootRecord()));
+        for (int i = 0; i < 40000; ++i) {
+            root->appendChild(std::make_unique<vellumite::BookmarkNode>(vellumite::makeBookmarkRecord(
+                QStringLiteral("Page %1").arg(i), QStringLiteral("http://example.org/%1").arg(i), 1)));
+        }
+        const QString bookmarks = QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb"));
+        QFile file(bookmarks);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(vellumite::BookmarkFile::save(tree));
+        file.close();
+        const QStringList planted { QStringLiteral(".Bookmarks.lkb.k1ll3d"),
+                                    QStringLiteral(".Settings.ini.0") };
+        for (const QString &name : planted) {
+            QFile leftover(QDir(folder.path()).filePath(name));
+            QVERIFY(leftover.open(QIODevice::WriteOnly));
+            leftover.write("half of it");
+        }
+        const auto temporaries = [&folder] {
+            return QDir(folder.path())
+                .entryList({ QStringLiteral(".Bookmarks.lkb.*"), QStringLiteral(".Settings.ini.*") },
+                           QDir::Files | QDir::Hidden);
+        };
+
+        // Each start finds the folder clear of what the killed saves before it left, the planted ones too.
+        const auto startClear = [&](QProcess &process) {
+            start(process, program);
+            if (!process.waitForStarted()
+                || !waitForFile(QDir(folder.path()).filePath(QStringLiteral("Bookmarks.lkb.lock"))))
+                return false;
+            QDeadlineTimer deadline(10000);
+            while (!temporaries().isEmpty() && !deadline.hasExpired())
+                QTest::qWait(20);
+            return temporaries().isEmpty();
+        };
+        for (int round = 0; round < 8; ++round) {
+            QProcess process;
+            QVERIFY(startClear(process));
+            QTest::qWait(300);
+            // Taken while it runs: a process that has ended has no id, and kill(0) would reach the test.
+            const pid_t pid = static_cast<pid_t>(process.processId());
+            QVERIFY(pid > 0);
+            ::kill(pid, SIGTERM);
+            // Killed somewhere in the save; not once it has ended (its id may be another's by then).
+            if (!process.waitForFinished(round * 15)) {
+                ::kill(pid, SIGKILL);
+                QVERIFY(process.waitForFinished(10000));
+            }
+        }
+        QProcess last;
+        QVERIFY(startClear(last));
+        ::kill(static_cast<pid_t>(last.processId()), SIGTERM);
+        QVERIFY(last.waitForFinished(10000));
+        QCOMPARE(temporaries(), QStringList());
+        vellumite::BookmarkTree saved;
+        QCOMPARE(vellumite::BookmarkFile::loadFromFile(saved, bookmarks), QString());
+        QCOMPARE(saved.totalCount(), tree.totalCount());
     }
 };
 

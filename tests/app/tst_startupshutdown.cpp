@@ -295,6 +295,35 @@ private slots:
         QVERIFY(fakes.messages->messages().first().text.startsWith(u"Cannot create file"_qs));
     }
 
+    // A termination request whose save fails keeps the program running (the bookmarks are only in
+    // memory now) and the window says so at once, naming the file and the system's reason, without a
+    // box that would stand between the next request and its retry; the next request saves.
+    void failedTerminationSaveIsShownInTheWindowAndRetried()
+    {
+        FakeServices fakes = makeFakeServices();
+        TForm1 form;
+        form.FormCreate(fakes.services, m_dir.path());
+        form.show();
+        QVERIFY(QFile::remove(m_dir.filePath(BookmarkFileName)));
+        QVERIFY(QDir(m_dir.path()).mkdir(BookmarkFileName));
+        fakes.messages->clear();
+
+        QVERIFY(!form.closeprogram(ProgramLifecycle::ExitKind::Termination));
+        QVERIFY(!form.isTerminated());
+        QVERIFY(fakes.messages->messages().isEmpty());
+        const QString said = form.saveFailureText();
+        QVERIFY2(said.contains(QDir::toNativeSeparators(m_dir.filePath(BookmarkFileName))), qPrintable(said));
+        QVERIFY2(said.contains(u"Is a directory"_qs), qPrintable(said));
+
+        QVERIFY(QDir(m_dir.path()).rmdir(BookmarkFileName));
+        QVERIFY(form.closeprogram(ProgramLifecycle::ExitKind::Termination));
+        QVERIFY(form.isTerminated());
+        QVERIFY(form.saveFailureText().isEmpty());
+        BookmarkTree saved;
+        QCOMPARE(BookmarkFile::loadFromFile(saved, m_dir.filePath(BookmarkFileName)), QString());
+        QCOMPARE(saved.totalCount(), 1);
+    }
+
     // Numbers no window can have: the position is the default one, the size is cut to the screen, and
     // the window then fills the screen's available area; the exit writes back the bounds it had.
     void unreachablePlacementIsReplacedAndTheFittedBoundsWrittenBack()

@@ -10,6 +10,24 @@
 using namespace vellumite;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QByteArray utf16Le(const char16_t *literal)
+{
+    const QString text = QString::fromUtf16(literal);
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+QByteArray utf16Be(const char16_t *literal)
+{
+    QByteArray bytes = utf16Le(literal);
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+}
+
+} // namespace
+
 class TestIniFile : public QObject
 {
     Q_OBJECT
@@ -94,6 +112,15 @@ private slots:
         QTest::newRow("last line without line break") << QByteArray("[Browser]\nOpenWithBrowser=a") << u"a"_s;
         QTest::newRow("byte-order mark")
             << QByteArray("\xEF\xBB\xBF[Browser]\nOpenWithBrowser=a\n") << u"a"_s;
+        QTest::newRow("CR lines") << QByteArray("[Program]\rShow=1\r[Browser]\rOpenWithBrowser=a\r")
+                                  << u"a"_s;
+        QTest::newRow("CR alone inside a line ends it")
+            << QByteArray("[Browser]\nComment=x\rOpenWithBrowser=a\n") << u"a"_s;
+        QTest::newRow("UTF-16 little-endian")
+            << QByteArray("\xFF\xFE") + utf16Le(u"[Browser]\r\nOpenWithBrowser=/opt/n\u00e9t\r\n")
+            << u"/opt/n\u00e9t"_s;
+        QTest::newRow("UTF-16 big-endian")
+            << QByteArray("\xFE\xFF") + utf16Be(u"[Browser]\nOpenWithBrowser=a\n") << u"a"_s;
     }
     void lookup()
     {
@@ -218,9 +245,11 @@ private slots:
                              "\r\n"
                              "[Other]\r\n"
                              "Key=value\r\n");
-        ini.writeInteger(u"Program"_s, u"Width"_s, 700); // replaced where it stands, its spelling kept
-        ini.writeInteger(u"Program"_s, u"Left"_s, -4); // after the section's last key
-        ini.writeString(u"Browser"_s, u"OpenWithBrowser"_s, u"/usr/bin/b"_s); // a new section at the end
+        QVERIFY(
+            ini.writeInteger(u"Program"_s, u"Width"_s, 700)); // replaced where it stands, its spelling kept
+        QVERIFY(ini.writeInteger(u"Program"_s, u"Left"_s, -4)); // after the section's last key
+        QVERIFY(
+            ini.writeString(u"Browser"_s, u"OpenWithBrowser"_s, u"/usr/bin/b"_s)); // a new section at the end
         QCOMPARE(ini.data(),
                  QByteArray("; written by hand\r\n"
                             "[program]\r\n"
@@ -234,6 +263,73 @@ private slots:
                             "\r\n"
                             "[Browser]\r\n"
                             "OpenWithBrowser=/usr/bin/b\r\n"));
+    }
+
+    // Each line keeps the end it had (CR LF, LF or CR alone), new lines take the file's first, and a
+    // UTF-16 file stays UTF-16 with its byte-order mark: nothing is ever added in another encoding.
+    void writeKeepsLineEndsAndEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("CR lines") << QByteArray("[Program]\rShow=1\r")
+                                  << QByteArray("[Program]\rShow=1\rWidth=700\r");
+        QTest::newRow("mixed, the first end for new lines")
+            << QByteArray("[Program]\r\nShow=1\n; note\r")
+            << QByteArray("[Program]\r\nShow=1\nWidth=700\r\n; note\r");
+        QTest::newRow("no end after the last line")
+            << QByteArray("[Program]\nShow=1") << QByteArray("[Program]\nShow=1\nWidth=700\n");
+        QTest::newRow("UTF-16 little-endian")
+            << QByteArray("\xFF\xFE") + utf16Le(u"[Program]\r\nShow=1\r\n")
+            << QByteArray("\xFF\xFE") + utf16Le(u"[Program]\r\nShow=1\r\nWidth=700\r\n");
+        QTest::newRow("UTF-16 big-endian")
+            << QByteArray("\xFE\xFF") + utf16Be(u"[Program]\nShow=1\n")
+            << QByteArray("\xFE\xFF") + utf16Be(u"[Program]\nShow=1\nWidth=700\n");
+    }
+    void writeKeepsLineEndsAndEncoding()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, written);
+        IniFile ini = parsed(text);
+        QCOMPARE(ini.readInteger(u"Program"_s, u"Show"_s, 0), 1);
+        QVERIFY(ini.writeInteger(u"Program"_s, u"Width"_s, 700));
+        QCOMPARE(ini.data(), written);
+    }
+
+    // A UTF-16 file that does not decode whole is not used, and never written: nothing of it is lost.
+    void undecodableUtf16IsNotUsed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"Settings.ini"_s);
+        // An odd number of bytes, and a lone surrogate.
+        const QList<QByteArray> damaged {
+            QByteArray("\xFF\xFE") + utf16Le(u"[Program]\nShow=1\n") + 'x',
+            QByteArray("\xFF\xFE") + utf16Le(u"[Program]\nShow=") + QByteArray("\x00\xD8", 2),
+        };
+        for (const QByteArray &bytes : damaged) {
+            QVERIFY(testfiles::writeFile(path, bytes));
+            IniFile ini(path);
+            QVERIFY(!ini.load());
+            QVERIFY(!ini.errorString().isEmpty());
+        }
+    }
+
+    // The file is never written larger than a load accepts, else it would be refused from then on.
+    void neverWrittenPastTheSizeItIsReadAt()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"Settings.ini"_s);
+        const QByteArray head = "[Program]\nShow=1\n";
+        const QByteArray full = head + QByteArray(IniFile::MaximumSize - head.size() - 1, ';') + '\n';
+        QCOMPARE(full.size(), IniFile::MaximumSize);
+        QVERIFY(testfiles::writeFile(path, full));
+        IniFile ini(path);
+        QVERIFY(ini.load());
+        QVERIFY(ini.writeInteger(u"Program"_s, u"Width"_s, 700));
+        QVERIFY(!ini.save());
+        QCOMPARE(ini.errorString(), u"It would be larger than 1 MB."_s);
+        QCOMPARE(testfiles::readFile(path), full);
     }
 
     // Every line of the key in its first section goes, in any spelling; the same key elsewhere stays.
@@ -302,7 +398,7 @@ private slots:
         IniFile missing(path);
         QVERIFY2(missing.load(), "a missing file reads as an empty one");
         QCOMPARE(missing.data(), QByteArray());
-        missing.writeInteger(u"Program"_s, u"Show"_s, 2);
+        QVERIFY(missing.writeInteger(u"Program"_s, u"Show"_s, 2));
         QVERIFY(missing.save());
 
         IniFile again(path);
@@ -322,7 +418,7 @@ private slots:
 
         IniFile ini(path);
         QVERIFY(ini.load());
-        ini.writeString(u"Browser"_s, u"OpenWithBrowser"_s, QString(4096, u'x'));
+        QVERIFY(ini.writeString(u"Browser"_s, u"OpenWithBrowser"_s, QString(4096, u'x')));
         {
             const testfiles::FileSizeLimit limit(2 * former.size());
             QVERIFY(limit.isSet());
@@ -338,7 +434,7 @@ private slots:
         QVERIFY(dir.isValid());
 
         IniFile noFolder(dir.filePath(u"missing/Settings.ini"_s));
-        noFolder.writeInteger(u"Program"_s, u"Show"_s, 0);
+        QVERIFY(noFolder.writeInteger(u"Program"_s, u"Show"_s, 0));
         QVERIFY(!noFolder.save());
         QVERIFY(!noFolder.errorString().isEmpty());
 

@@ -15,6 +15,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,7 +107,7 @@ private slots:
         IniFile ini(opened.fd(), u"Settings.ini"_s, opened.shownPathOf(u"Settings.ini"_s));
         QVERIFY(ini.load());
         QCOMPARE(ini.readInteger(u"Program"_s, u"Width"_s, 0), 700);
-        ini.writeInteger(u"Program"_s, u"Width"_s, 800);
+        QVERIFY(ini.writeInteger(u"Program"_s, u"Width"_s, 800));
         QVERIFY(ini.save());
         QVERIFY(opened.contains(u"Settings.ini"_s));
         QCOMPARE(testfiles::readFileIn(opened.fd(), "Settings.ini"), "[Program]\nWidth=800\n"_ba);
@@ -146,6 +147,71 @@ private slots:
         QVERIFY(writeFileAtomicallyAt(folder.fd(), u"Linked.lkb"_s, "through the link", &error));
         QVERIFY(QFileInfo(dir.filePath(u"Linked.lkb"_s)).isSymLink());
         QCOMPARE(testfiles::readFile(dir.filePath(u"elsewhere/target"_s)), "through the link"_ba);
+    }
+
+    // A save killed before its rename leaves a hidden ".<name>.<random>": the next save of that name
+    // removes it, but never a temporary that a save still holds, nor any other name.
+    void leftoverTemporariesGoAtTheNextSave()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const ProgramFolder folder(dir.path());
+        const QList<QByteArray> leftovers { ".Bookmarks.lkb.1x2y3z", ".Bookmarks.lkb.0" };
+        const QList<QByteArray> others { ".Bookmarks.lkb.12345678", ".Bookmarks.lkb.ABC", ".Settings.ini.abc",
+                                         "Bookmarks.lkb.lock", "Bookmarks.lkb.bad" };
+        for (const QByteArray &name : leftovers + others)
+            QVERIFY(testfiles::writeFile(dir.filePath(QFile::decodeName(name)), "half a tree"));
+        // A save of another process, under way.
+        QVERIFY(testfiles::writeFile(dir.filePath(u".Bookmarks.lkb.held"_s), "being written"));
+        const int held = ::openat(folder.fd(), ".Bookmarks.lkb.held", O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        const auto closeHeld = qScopeGuard([held] { ::close(held); });
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+
+        QString error;
+        QVERIFY(writeFileAtomicallyAt(folder.fd(), u"Bookmarks.lkb"_s, "tree", &error));
+        QList<QByteArray> expected = others;
+        expected << "Bookmarks.lkb"
+                 << ".Bookmarks.lkb.held";
+        std::sort(expected.begin(), expected.end());
+        QList<QByteArray> found = entriesOf(folder.fd());
+        std::sort(found.begin(), found.end());
+        QCOMPARE(found.join(' '), expected.join(' '));
+    }
+
+    // A temporary file has no name while it is written (where the file system allows it) and takes
+    // its target's name whole; one that must not replace leaves the existing file and nothing else.
+    void temporaryFileAppearsOnlyWhole()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const ProgramFolder folder(dir.path());
+        QVERIFY(testfiles::writeFile(dir.filePath(u"taken"_s), "first"));
+        const auto makeName = [] { return QByteArray(".temporary"); };
+        // Where the file system has no unnamed files, the temporary is hidden under its name.
+        const int unnamed = ::openat(folder.fd(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+        const QList<QByteArray> whileWritten
+            = unnamed >= 0 ? QList<QByteArray> { "taken" } : QList<QByteArray> { ".temporary", "taken" };
+        if (unnamed >= 0)
+            ::close(unnamed);
+        {
+            FolderTemporaryFile file;
+            QVERIFY(file.open(folder.fd(), makeName, 0644));
+            QVERIFY(writeAllToDescriptor(file.fd(), "second", 6));
+            QList<QByteArray> entries = entriesOf(folder.fd());
+            std::sort(entries.begin(), entries.end());
+            QCOMPARE(entries, whileWritten);
+            QVERIFY(!file.publishAs("taken", false));
+            QCOMPARE(errno, EEXIST);
+        }
+        QCOMPARE(entriesOf(folder.fd()), QList<QByteArray> { "taken" });
+        QCOMPARE(testfiles::readFile(dir.filePath(u"taken"_s)), "first"_ba);
+        FolderTemporaryFile file;
+        QVERIFY(file.open(folder.fd(), makeName, 0644));
+        QVERIFY(writeAllToDescriptor(file.fd(), "second", 6));
+        QVERIFY(file.publishAs("taken", true));
+        QCOMPARE(entriesOf(folder.fd()), QList<QByteArray> { "taken" });
+        QCOMPARE(testfiles::readFile(dir.filePath(u"taken"_s)), "second"_ba);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "base/inifile.h"
+#include "main/core/openlink.h"
 #include "main/tree/bookmarkmodel.h"
 #include "main/window/statusbar.h"
 #include "main/window/tform1.h"
@@ -26,7 +27,7 @@ std::unique_ptr<BookmarkNode> node(const QString &name, const QString &link, boo
     return std::make_unique<BookmarkNode>(record);
 }
 
-enum Gesture { DoubleClick, Enter, Command };
+enum Gesture { DoubleClick, Enter, Command, NoBrowser };
 
 } // namespace
 
@@ -173,8 +174,11 @@ private slots:
         QTest::newRow("focused but not selected")
             << u"Search"_s << false << Command << QStringList() << QString();
         QTest::newRow("category") << u"News"_s << true << Command << QStringList() << QString();
-        QTest::newRow("link that reads as an option")
-            << u"Odd"_s << true << Command << QStringList() << u"Odd :::: -new-instance"_s;
+        // Nothing was opened, and the status bar does not say it was.
+        QTest::newRow("link that reads as an option") << u"Odd"_s << true << Command << QStringList()
+                                                      << linkNotOpenedStatusText(Firefox, u"-new-instance"_s);
+        QTest::newRow("no browser set")
+            << u"Search"_s << true << NoBrowser << QStringList() << linkNotOpenedStatusText(QString(), link);
     }
 
     void openFocusedBookmark()
@@ -204,6 +208,10 @@ private slots:
             QTest::keyClick(vt, Qt::Key_Return);
             break;
         case Command:
+            m_form->VTDblClick();
+            break;
+        case NoBrowser:
+            m_form->browserPaths().OpenWithBrowser.clear();
             m_form->VTDblClick();
             break;
         }

@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vellumite;
 using namespace Qt::StringLiterals;
@@ -40,6 +42,66 @@ private slots:
         QVERIFY(keeper.keepAside(&error).isEmpty());
         QCOMPARE(testfiles::readFile(path), QByteArray("saved tree"));
         QCOMPARE(keeper.keepCopy(folder, u"Bookmarks.lkb"_s, &error), u"Bookmarks.lkb.bad.3"_s);
+    }
+
+    // Each start on the same damaged file finds it again: it is kept once, as long as the newest copy
+    // holds the same bytes; a file that has changed since gets a copy of its own.
+    void theSameDamagedFileIsKeptOnce()
+    {
+        QTemporaryDir dir;
+        const ProgramFolder folder(dir.path());
+        const QString path = dir.filePath(u"Bookmarks.lkb"_s);
+        QVERIFY(testfiles::writeFile(path, "broken"));
+        QString error;
+        for (int start = 0; start < 3; ++start) {
+            FailedFileKeeper keeper;
+            QCOMPARE(keeper.keepCopy(folder, u"Bookmarks.lkb"_s, &error), u"Bookmarks.lkb.bad"_s);
+            QVERIFY(!keeper.hasPending());
+        }
+        QVERIFY(!QFileInfo::exists(path + u".bad.2"_s));
+        QVERIFY(testfiles::writeFile(path, "broken otherwise"));
+        FailedFileKeeper keeper;
+        QCOMPARE(keeper.keepCopy(folder, u"Bookmarks.lkb"_s, &error), u"Bookmarks.lkb.bad.2"_s);
+        QCOMPARE(testfiles::readFile(path + u".bad"_s), QByteArray("broken"));
+        QCOMPARE(testfiles::readFile(path + u".bad.2"_s), QByteArray("broken otherwise"));
+    }
+
+    // A sparse file is copied as it is stored: its holes take no room in the copy.
+    void sparseFileIsCopiedSparsely()
+    {
+        QTemporaryDir dir;
+        const ProgramFolder folder(dir.path());
+        const QByteArray path = QFile::encodeName(dir.filePath(u"Bookmarks.lkb"_s));
+        const off_t size = off_t(1) << 30;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::pwrite(fd, "head", 4, 0), ssize_t(4));
+        QCOMPARE(::pwrite(fd, "middle", 6, size / 2), ssize_t(6));
+        QCOMPARE(::ftruncate(fd, size), 0);
+        ::close(fd);
+        struct stat original = {};
+        QCOMPARE(::stat(path.constData(), &original), 0);
+        if (qint64(original.st_blocks) * 512 > size / 2)
+            QSKIP("this file system stores no sparse files");
+
+        FailedFileKeeper keeper;
+        QString error;
+        QCOMPARE(keeper.keepCopy(folder, u"Bookmarks.lkb"_s, &error), u"Bookmarks.lkb.bad"_s);
+        struct stat copy = {};
+        const QByteArray copyPath = path + ".bad";
+        QCOMPARE(::stat(copyPath.constData(), &copy), 0);
+        QCOMPARE(copy.st_size, size);
+        QVERIFY2(qint64(copy.st_blocks) * 512 <= qint64(original.st_blocks) * 512 + 1024 * 1024,
+                 qPrintable(QString::number(qint64(copy.st_blocks) * 512)));
+        const int copied = ::open(copyPath.constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(copied >= 0);
+        char head[4] = {};
+        char middle[6] = {};
+        QCOMPARE(::pread(copied, head, 4, 0), ssize_t(4));
+        QCOMPARE(::pread(copied, middle, 6, size / 2), ssize_t(6));
+        ::close(copied);
+        QCOMPARE(QByteArray(head, 4), QByteArray("head"));
+        QCOMPARE(QByteArray(middle, 6), QByteArray("middle"));
     }
 
     // What cannot be copied stays pending and is moved aside, again never over an earlier copy.

@@ -208,8 +208,7 @@ private slots:
         QFETCH(WindowFit, expected);
         const ScreenLayout screens { { area } };
         const QRect stored = readStartupSettings(parsed(settings), screens).placement.bounds;
-        const WindowFit place
-            = fitWindowOnScreens(stored, MinimumWindowSize, QMargins(1, 20, 1, 5), screens);
+        const WindowFit place = fitWindowOnScreens(stored, MinimumWindowSize, QMargins(1, 20, 1, 5), screens);
         QCOMPARE(place, expected);
         QVERIFY(area.contains(QRect(place.bounds.topLeft(), place.bounds.size() + QSize(2, 25))));
     }
@@ -229,7 +228,8 @@ private slots:
             << QRect(200, 800, 384, 410) << QSize(384, 410)
             << WindowFit { QRect(200, 565, 384, 410), QSize(384, 410) };
         QTest::newRow("out at the top and left: moved down and right")
-            << QRect(-50, -30, 384, 410) << QSize(384, 410) << WindowFit { QRect(0, 0, 384, 410), QSize(384, 410) };
+            << QRect(-50, -30, 384, 410) << QSize(384, 410)
+            << WindowFit { QRect(0, 0, 384, 410), QSize(384, 410) };
         QTest::newRow("its middle on the second screen: kept on that one")
             << QRect(2300, 1000, 384, 410) << QSize(384, 410)
             << WindowFit { QRect(2174, 689, 384, 410), QSize(384, 410) };
@@ -366,7 +366,8 @@ private slots:
         probe.setWritable(writable);
 
         QString readFailure;
-        const StartupSettings read = loadStartupSettings(probe, ProgramFolder(dir.path()), OneScreen, &readFailure);
+        const StartupSettings read
+            = loadStartupSettings(probe, ProgramFolder(dir.path()), OneScreen, &readFailure);
         QCOMPARE(read.placement, expected.placement);
         QCOMPARE(read.columns, expected.columns);
         QCOMPARE(read.openWithBrowser, expected.openWithBrowser);
@@ -382,7 +383,8 @@ private slots:
         QVERIFY(testfiles::writeFile(settingsFilePath(dir.path()), oversizedSettings()));
         FakeFolderProbe probe;
         QString readFailure;
-        const StartupSettings read = loadStartupSettings(probe, ProgramFolder(dir.path()), OneScreen, &readFailure);
+        const StartupSettings read
+            = loadStartupSettings(probe, ProgramFolder(dir.path()), OneScreen, &readFailure);
         QCOMPARE(read.placement.bounds, QRect(187, 88, 650, 550));
         QCOMPARE(readFailure, u"It is larger than 1 MB."_s);
     }
@@ -447,8 +449,9 @@ private slots:
         QCOMPARE(readStartupSettings(ini, OneScreen).keptBookmarkFiles, exit.keptBookmarkFiles);
 
         // Names edited in by hand that no kept copy has are not taken.
-        ini.writeString(SettingsKey::ProgramSection, SettingsKey::KeptBookmarkFiles,
-                        u"../Bookmarks.lkb.bad;Settings.ini;;Bookmarks.lkb.bad.2;Bookmarks.lkb.bad.2"_s);
+        QVERIFY(
+            ini.writeString(SettingsKey::ProgramSection, SettingsKey::KeptBookmarkFiles,
+                            u"../Bookmarks.lkb.bad;Settings.ini;;Bookmarks.lkb.bad.2;Bookmarks.lkb.bad.2"_s));
         QCOMPARE(readStartupSettings(ini, OneScreen).keptBookmarkFiles,
                  QStringList { u"Bookmarks.lkb.bad.2"_s });
 
@@ -468,7 +471,8 @@ private slots:
         {
             const testfiles::FileSizeLimit limit(1000);
             QVERIFY(limit.isSet());
-            QCOMPARE(saveExitSettings(ProgramFolder(dir.path()), ExitSettings {}, &error), SettingsSave::WriteFailed);
+            QCOMPARE(saveExitSettings(ProgramFolder(dir.path()), ExitSettings {}, &error),
+                     SettingsSave::WriteFailed);
         }
         QVERIFY2(error.startsWith(u"Cannot create file \"%1\". "_s.arg(QDir::toNativeSeparators(path))),
                  qPrintable(error));
@@ -493,11 +497,32 @@ private slots:
         const QString path = settingsFilePath(dir.path());
         QVERIFY(folder ? QDir(dir.path()).mkdir(SettingsFileName) : testfiles::writeFile(path, content));
         QString error;
-        QCOMPARE(saveExitSettings(ProgramFolder(dir.path()), ExitSettings {}, &error), SettingsSave::Unreadable);
+        QCOMPARE(saveExitSettings(ProgramFolder(dir.path()), ExitSettings {}, &error),
+                 SettingsSave::Unreadable);
         QVERIFY(!error.isEmpty());
         QCOMPARE(QFileInfo(path).isDir(), folder);
         if (!folder)
             QCOMPARE(testfiles::readFile(path), content);
+    }
+
+    // A value that no line of the file can hold (a path with a line break) is not written, and the
+    // save says which key it was; the other keys are saved, and the key keeps what it held.
+    void valueWithALineBreakIsToldNotDropped()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = settingsFilePath(dir.path());
+        QVERIFY(testfiles::writeFile(path, "[Browser]\nOpenWithBrowser=/usr/bin/firefox\n"));
+        ExitSettings exit;
+        exit.bounds = QRect(1, 2, 700, 600);
+        exit.openWithBrowser = u"/opt/odd\nname/firefox"_s;
+        QString error;
+        QCOMPARE(saveExitSettings(ProgramFolder(dir.path()), exit, &error), SettingsSave::PartlySaved);
+        QVERIFY2(error.contains(u"[Browser] OpenWithBrowser"_s), qPrintable(error));
+        IniFile ini(path);
+        QVERIFY(ini.load());
+        QCOMPARE(ini.readInteger(u"Program"_s, u"Width"_s, 0), 700);
+        QCOMPARE(ini.readString(u"Browser"_s, u"OpenWithBrowser"_s, {}), u"/usr/bin/firefox"_s);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -294,6 +295,48 @@ private slots:
         BookmarkNode back(makeRootRecord());
         QCOMPARE(readFavoritesFolder(f.path(), back, 0), QString());
         QCOMPARE(describe(back), expected);
+    }
+
+    // A write killed before its rename leaves a hidden ".vellumite-<hex>.tmp": the next export that
+    // writes into its folder, or import that reads it, removes it, but never one that a writer still
+    // holds, nor any other name.
+    void leftoverTemporariesGoWithTheNextWalk()
+    {
+        Folder f;
+        f.write(u"Links/old.url"_s, shortcut("http://old/"));
+        const QStringList leftovers { u"Links/.vellumite-1a2b3c4d.tmp"_s, u".vellumite-0.tmp"_s };
+        const QStringList others { u"Links/.vellumite-notours.tmp"_s, u".vellumite-1a2b.tmpx"_s,
+                                   u"vellumite-1a2b.tmp"_s, u".vellumite-123456789.tmp"_s };
+        for (const QString &name : leftovers + others)
+            f.write(name, "half a shortcut");
+        // A write of another process, under way.
+        f.write(u"Links/.vellumite-abcdef01.tmp"_s, "being written");
+        const int held = ::open(QFile::encodeName(f.file(u"Links/.vellumite-abcdef01.tmp"_s)).constData(),
+                                O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+
+        BookmarkNode root(makeRootRecord());
+        addBookmark(*addCategory(root, u"Links"_s), u"new"_s, u"http://new/"_s);
+        QCOMPARE(write(root, f.path(), ExportMode::Merge), QString());
+        QVERIFY(!QFile::exists(f.file(leftovers.first())));
+        for (const QString &name : others)
+            QVERIFY2(QFile::exists(f.file(name)), qPrintable(name));
+        QVERIFY(QFile::exists(f.file(u"Links/.vellumite-abcdef01.tmp"_s)));
+        // The writes of this export left nothing of their own.
+        QCOMPARE(entriesOf(f.file(u"Links"_s)),
+                 (QStringList { u".vellumite-abcdef01.tmp"_s, u".vellumite-notours.tmp"_s, u"new.url"_s,
+                                u"old.url"_s }));
+
+        // The writer ended without finishing: an import clears it away.
+        ::close(held);
+        BookmarkNode staging;
+        QCOMPARE(readFavoritesFolder(f.path(), staging, 0), QString());
+        QVERIFY(!QFile::exists(f.file(u"Links/.vellumite-abcdef01.tmp"_s)));
+        for (const QString &name : leftovers)
+            QVERIFY2(!QFile::exists(f.file(name)), qPrintable(name));
+        for (const QString &name : others)
+            QVERIFY2(QFile::exists(f.file(name)), qPrintable(name));
     }
 
     void mergesFoldersWithoutCase()

@@ -1,5 +1,6 @@
 #include "exchange/core/netscapebookmarkfile.h"
 #include "tests/common/corpora.h"
+#include "tests/common/filepermissions.h"
 #include "tests/common/testfiles.h"
 #include "tests/common/treetext.h"
 
@@ -20,7 +21,8 @@ namespace {
 QString read(const QByteArray &bytes)
 {
     BookmarkNode staging;
-    ImportBookmarksHtml(bytes, staging, 2);
+    if (const QString error = ImportBookmarksHtml(bytes, staging, 2); !error.isEmpty())
+        return error;
     return describe(staging);
 }
 
@@ -128,7 +130,7 @@ private slots:
         QCOMPARE(ExportBookmarksHtml(root), header + "\r\n<DL><p>\r\n" + entries + "</DL><p>\r\n");
         // And back: every name and link whole.
         BookmarkNode again;
-        ImportBookmarksHtml(ExportBookmarksHtml(root), again, 1);
+        QCOMPARE(ImportBookmarksHtml(ExportBookmarksHtml(root), again, 1), QString());
         QCOMPARE(describe(again), describe(root));
     }
 
@@ -206,7 +208,7 @@ private slots:
         BookmarkNode root(makeRootRecord());
         for (const qsizetype added : { 4, 0 }) {
             BookmarkNode staging;
-            ImportBookmarksHtml(file, staging, 1);
+            QCOMPARE(ImportBookmarksHtml(file, staging, 1), QString());
             QCOMPARE(mergeInto(root, staging, NetscapeBookmarkFileNameMatch), added);
         }
         QCOMPARE(describe(root), u"[F t=u] [f] F=w"_s);
@@ -215,7 +217,8 @@ private slots:
     void recordsAreThoseOfAStoreReader()
     {
         BookmarkNode staging;
-        ImportBookmarksHtml("<DT><H3>F</H3><DL><DT><A HREF=\"u\">t</A></DL>", staging, 17);
+        QCOMPARE(ImportBookmarksHtml("<DT><H3>F</H3><DL><DT><A HREF=\"u\">t</A></DL>", staging, 17),
+                 QString());
         TBookmark folder = makeCategoryRecord(u"F"_s);
         folder.ImportSource = FromFirefox;
         TBookmark link = makeBookmarkRecord(u"t"_s, u"u"_s, 17);
@@ -405,16 +408,24 @@ private slots:
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
         BookmarkNode root(makeRootRecord());
         addBookmark(root, u"a"_s, u"b"_s);
-        const QString error = writeNetscapeBookmarkFile(root, path, ExportMode::Replace);
+        QString error;
+        {
+            // The permissions bind root too.
+            const testfiles::PermissionsApply permissions;
+            QVERIFY(permissions.isSet());
+            error = writeNetscapeBookmarkFile(root, path, ExportMode::Replace);
+        }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (error.isEmpty())
-            QSKIP("the folder stays writable (running as root)");
         QVERIFY2(error.startsWith(u"Cannot create file \""_s), qPrintable(error));
         QCOMPARE(testfiles::readFile(path), QByteArray("before"));
 
         // A file that cannot be read is not overwritten by a merge.
         QFile::setPermissions(path, QFile::WriteOwner);
-        const QString mergeError = writeNetscapeBookmarkFile(root, path, ExportMode::Merge);
+        QString mergeError;
+        {
+            const testfiles::PermissionsApply permissions;
+            mergeError = writeNetscapeBookmarkFile(root, path, ExportMode::Merge);
+        }
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY2(mergeError.startsWith(u"Cannot open file \""_s), qPrintable(mergeError));
         QCOMPARE(testfiles::readFile(path), QByteArray("before"));

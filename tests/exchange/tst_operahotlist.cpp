@@ -1,6 +1,7 @@
 #include "exchange/core/operahotlist.h"
 #include "main/core/linebreaks.h"
 #include "tests/common/corpora.h"
+#include "tests/common/filepermissions.h"
 #include "tests/common/testfiles.h"
 
 #include <QDir>
@@ -432,9 +433,14 @@ private slots:
         const QString inLocked = locked + u"/opera6.adr";
         QVERIFY(testfiles::writeFile(inLocked, "#URL\nNAME=kept\n"));
         QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
-        if (QFileInfo(locked).isWritable())
-            QSKIP("running as a user that may write anywhere");
-        QVERIFY(writeOperaHotlist(root, inLocked, ExportMode::Replace).startsWith(u"Cannot create file"_s));
+        QString error;
+        {
+            // The permissions bind root too.
+            const testfiles::PermissionsApply permissions;
+            QVERIFY(permissions.isSet());
+            error = writeOperaHotlist(root, inLocked, ExportMode::Replace);
+        }
+        QVERIFY2(error.startsWith(u"Cannot create file"_s), qPrintable(error));
         QCOMPARE(testfiles::readFile(inLocked), QByteArray("#URL\nNAME=kept\n"));
         QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

@@ -110,7 +110,8 @@ class TestTfrOptions : public QObject
     QString storedHotKey() const
     {
         IniFile ini(settingsFile());
-        ini.load();
+        if (!ini.load())
+            return u"(unreadable)"_s;
         return ini.readString(u"Program"_s, u"HotKey1"_s, u"(none)"_s);
     }
     // A stub executable for a browser, so that the list offers it.

@@ -2,7 +2,8 @@
 //   folderinstance_helper <folder> hold    claims it, listens, prints "ready" and "show" for every
 //                                          request; runs until it is killed
 //   folderinstance_helper <folder> start   a later start: exits 0 when it handed over, 1 when it took
-//                                          the folder itself, 2 when the holder never answered
+//                                          the folder itself, 2 when the holder never answered, 4 when
+//                                          another user holds it, 5 when it refused the folder
 #include "platform/folderinstance.h"
 #include "platform/linux/flockfolderinstance.h"
 #include "tests/common/helperlines.h"
@@ -29,6 +30,10 @@ int main(int argc, char **argv)
             return 0;
         case FolderClaim::Taken:
             return 1;
+        case FolderClaim::HeldByAnotherUser:
+            return 4;
+        case FolderClaim::Refused:
+            return 5;
         default:
             return 2;
         }

@@ -1,5 +1,6 @@
 #include "base/programfolder.h"
 #include "platform/linux/linuxfolderprobe.h"
+#include "tests/common/filepermissions.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,14 +99,14 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        QFile probe(dir.filePath(u"canary"_s));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QFile::setPermissions(dir.path(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            QSKIP("permissions do not bind this user (the super-user)");
+        bool writable = true;
+        {
+            // The permissions bind root too.
+            const testfiles::PermissionsApply permissions;
+            QVERIFY(permissions.isSet());
+            writable = LinuxFolderProbe().isWritable(ProgramFolder(dir.path()));
         }
-        QVERIFY(!LinuxFolderProbe().isWritable(ProgramFolder(dir.path())));
+        QVERIFY(!writable);
         QFile::setPermissions(dir.path(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }

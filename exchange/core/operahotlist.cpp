@@ -427,12 +427,12 @@ qint64 utf8Size(QStringView text)
     if (!surrogates)
         return size;
     // Each surrogate was counted as 3 bytes: a pair is 4, not 6, and a lone one 1.
-    for (qsizetype i = 0; i < length; ++i) {
-        if (!QChar::isSurrogate(units[i]))
+    for (qsizetype k = 0; k < length; ++k) {
+        if (!QChar::isSurrogate(units[k]))
             continue;
         size -= 2;
-        if (QChar::isHighSurrogate(units[i]) && i + 1 < length && QChar::isLowSurrogate(units[i + 1]))
-            ++i;
+        if (QChar::isHighSurrogate(units[k]) && k + 1 < length && QChar::isLowSurrogate(units[k + 1]))
+            ++k;
     }
     return size;
 }

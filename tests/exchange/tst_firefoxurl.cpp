@@ -134,7 +134,8 @@ private slots:
                     u"https://x.example/"_s + u" a"_s.repeated(FirefoxBookmarkUrlMaxLength / 4));
         addBookmark(root, u"After"_s, u"https://after.example"_s);
 
-        const BrowserPaths paths { .PathFavFirefox = path };
+        BrowserPaths paths;
+        paths.PathFavFirefox = path;
         const std::unique_ptr<ExchangeStore> store = makeExchangeStore(StoreFormat::PlacesDatabase, paths);
         const StepResult result = store->write(root, ExportMode::Replace);
         QCOMPARE(result.outcome, StepResult::Outcome::Incomplete);

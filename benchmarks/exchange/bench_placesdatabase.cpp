@@ -1,5 +1,6 @@
-// A places database of a heavy user: 200,000 places of history, 20,000 bookmarks in 2,000 folders of
-// the Bookmarks Menu. Import, export into an empty menu and the clear before a replacing export.
+// A places database of a heavy user: 200,000 places of history, and a Bookmarks Menu of 2,000 folders of
+// 10 bookmarks (20,000) or ten times that. Import, export into an empty menu and the clear before a
+// replacing export; the larger tree shows whether each grows with the tree alone.
 
 #include "base/sqlite/sqlitedatabase.h"
 #include "base/sqlite/sqlitestatement.h"
@@ -9,15 +10,16 @@
 #include "main/core/bookmarktree.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 
 using namespace vellumite;
 
 namespace {
 
 constexpr int placeCount = 200000;
-constexpr int folderCount = 2000;
 constexpr int bookmarksPerFolder = 10;
 
 QString url(int i)
@@ -25,11 +27,13 @@ QString url(int i)
     return QStringLiteral("https://site%1.example.org/page/%2?q=%3").arg(i % 5000).arg(i).arg(i * 7);
 }
 
-// The tree an export writes: 2,000 folders of 10 bookmarks, every link one of the history's places.
-const BookmarkNode &exportTree()
+// The tree an export writes: folders of 10 bookmarks, every link another of the history's places.
+const BookmarkNode &exportTree(int folderCount)
 {
-    static BookmarkNode root(makeRootRecord());
-    if (root.childCount() == 0) {
+    static std::map<int, BookmarkNode> trees;
+    auto [it, made] = trees.try_emplace(folderCount, makeRootRecord());
+    BookmarkNode &root = it->second;
+    if (made) {
         for (int f = 0; f < folderCount; ++f) {
             BookmarkNode *folder = root.appendChild(
                 std::make_unique<BookmarkNode>(makeCategoryRecord(QStringLiteral("Folder %1").arg(f))));
@@ -43,7 +47,7 @@ const BookmarkNode &exportTree()
     return root;
 }
 
-// Database files made once: history only, and history with the bookmarks exported.
+// Database files made once: history only, and history with the bookmarks of each tree exported.
 class Fixtures
 {
 public:
@@ -53,7 +57,17 @@ public:
         return fixtures;
     }
     QString emptyMenu() const { return m_dir.filePath(QStringLiteral("empty.sqlite")); }
-    QString fullMenu() const { return m_dir.filePath(QStringLiteral("full.sqlite")); }
+    QString fullMenu(int folderCount)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("full-%1.sqlite").arg(folderCount));
+        if (!QFile::exists(path)) {
+            copyOf(emptyMenu(), QFileInfo(path).fileName());
+            PlacesDatabase places;
+            places.open(path);
+            places.write(exportTree(folderCount), ExportMode::Merge);
+        }
+        return path;
+    }
     QString copyOf(const QString &path, const QString &name) const
     {
         const QString target = m_dir.filePath(name);
@@ -83,10 +97,6 @@ private:
             }
             transaction.commit();
         }
-        copyOf(emptyMenu(), QStringLiteral("full.sqlite"));
-        PlacesDatabase places;
-        places.open(fullMenu());
-        places.write(exportTree(), ExportMode::Merge);
     }
 
     QTemporaryDir m_dir;
@@ -96,19 +106,20 @@ void BM_PlacesImport(benchmark::State &state)
 {
     Fixtures &fixtures = Fixtures::instance();
     PlacesDatabase places;
-    places.open(fixtures.fullMenu());
+    places.open(fixtures.fullMenu(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         BookmarkNode staging;
         places.read(staging, 1);
         benchmark::DoNotOptimize(staging.childCount());
     }
 }
-BENCHMARK(BM_PlacesImport)->Unit(benchmark::kMillisecond);
+// The argument is the number of folders of 10 bookmarks.
+BENCHMARK(BM_PlacesImport)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_PlacesExportIntoEmptyMenu(benchmark::State &state)
 {
     Fixtures &fixtures = Fixtures::instance();
-    const BookmarkNode &tree = exportTree();
+    const BookmarkNode &tree = exportTree(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = fixtures.copyOf(fixtures.emptyMenu(), QStringLiteral("export.sqlite"));
@@ -119,7 +130,7 @@ void BM_PlacesExportIntoEmptyMenu(benchmark::State &state)
             state.SkipWithError("export failed");
     }
 }
-BENCHMARK(BM_PlacesExportIntoEmptyMenu)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlacesExportIntoEmptyMenu)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PlacesClear(benchmark::State &state)
 {
@@ -127,7 +138,8 @@ void BM_PlacesClear(benchmark::State &state)
     const BookmarkNode nothing(makeRootRecord());
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = fixtures.copyOf(fixtures.fullMenu(), QStringLiteral("clear.sqlite"));
+        const QString path = fixtures.copyOf(fixtures.fullMenu(static_cast<int>(state.range(0))),
+                                             QStringLiteral("clear.sqlite"));
         PlacesDatabase places;
         places.open(path);
         state.ResumeTiming();
@@ -135,7 +147,7 @@ void BM_PlacesClear(benchmark::State &state)
             state.SkipWithError("clear failed");
     }
 }
-BENCHMARK(BM_PlacesClear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlacesClear)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -95,6 +95,9 @@ private:
     template<typename Step> QString run(Step step);
     QString fail(PlacesError error, const QString &detail);
     void findStartFolder();
+    // Pages enough for the whole run, and Firefox's own figure again once it is over.
+    void beginRunCache();
+    void endRunCache();
 
     QString m_path;
     // The file the last open() was given, for the messages.

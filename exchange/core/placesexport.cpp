@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace vellumite {
@@ -118,9 +119,9 @@ public:
                 sql += ", recalc_frecency = 1";
             sql += " WHERE id = ?2";
             sqlite::Statement count = m_database.prepare(sql);
-            for (auto it = m_addedReferences.cbegin(); it != m_addedReferences.cend(); ++it) {
-                count.bind(1, it.value());
-                count.bind(2, it.key());
+            for (const auto &[place, added] : m_addedReferences) {
+                count.bind(1, added);
+                count.bind(2, place);
                 count.execute();
             }
         }
@@ -345,7 +346,8 @@ private:
     QHash<qint64, FolderContent> m_contents;
     QHash<QByteArray, qint64> m_placeIds;
     QHash<QString, qint64> m_originIds;
-    QHash<qint64, qint64> m_addedReferences;
+    // By id, so that the counts are written in the order of the table.
+    std::map<qint64, qint64> m_addedReferences;
 
     bool m_bookmarkHasDates = false;
     bool m_bookmarkHasGuid = false;

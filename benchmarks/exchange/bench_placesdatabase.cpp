@@ -27,18 +27,36 @@ QString url(int i)
     return QStringLiteral("https://site%1.example.org/page/%2?q=%3").arg(i % 5000).arg(i).arg(i * 7);
 }
 
-// The tree an export writes: folders of 10 bookmarks, every link another of the history's places.
-const BookmarkNode &exportTree(int folderCount)
+// The tree an export writes: folders of 10 bookmarks, each link another. With `beyondHistory` off every
+// link is one of the history's places; on, the links go on past the history's 200,000, so that the
+// export adds a place for most of them and the clear deletes those places again. Both read the same
+// for 2,000 folders, whose 20,000 links all lie in the history.
+struct TreeShape
 {
-    static std::map<int, BookmarkNode> trees;
-    auto [it, made] = trees.try_emplace(folderCount, makeRootRecord());
+    int folders = 0;
+    bool beyondHistory = false;
+    auto operator<=>(const TreeShape &) const = default;
+    QString name() const { return QStringLiteral("%1-%2").arg(folders).arg(beyondHistory ? 1 : 0); }
+};
+
+TreeShape shapeOf(const benchmark::State &state)
+{
+    return { static_cast<int>(state.range(0)), state.range(1) != 0 };
+}
+
+const BookmarkNode &exportTree(TreeShape shape)
+{
+    static std::map<TreeShape, BookmarkNode> trees;
+    auto [it, made] = trees.try_emplace(shape, makeRootRecord());
     BookmarkNode &root = it->second;
     if (made) {
-        for (int f = 0; f < folderCount; ++f) {
+        for (int f = 0; f < shape.folders; ++f) {
             BookmarkNode *folder = root.appendChild(
                 std::make_unique<BookmarkNode>(makeCategoryRecord(QStringLiteral("Folder %1").arg(f))));
             for (int b = 0; b < bookmarksPerFolder; ++b) {
-                const int i = (f * bookmarksPerFolder + b) * 9;
+                // 9 and the history's size share no factor: no link comes twice.
+                const qint64 k = qint64 { f } * bookmarksPerFolder + b;
+                const int i = static_cast<int>(shape.beyondHistory ? k * 9 : k * 9 % placeCount);
                 folder->appendChild(std::make_unique<BookmarkNode>(
                     makeBookmarkRecord(QStringLiteral("Bookmark %1 Caf\u00e9").arg(i), url(i), 1)));
             }
@@ -57,14 +75,14 @@ public:
         return fixtures;
     }
     QString emptyMenu() const { return m_dir.filePath(QStringLiteral("empty.sqlite")); }
-    QString fullMenu(int folderCount)
+    QString fullMenu(TreeShape shape)
     {
-        const QString path = m_dir.filePath(QStringLiteral("full-%1.sqlite").arg(folderCount));
+        const QString path = m_dir.filePath(QStringLiteral("full-%1.sqlite").arg(shape.name()));
         if (!QFile::exists(path)) {
             copyOf(emptyMenu(), QFileInfo(path).fileName());
             PlacesDatabase places;
             places.open(path);
-            places.write(exportTree(folderCount), ExportMode::Merge);
+            places.write(exportTree(shape), ExportMode::Merge);
         }
         return path;
     }
@@ -106,20 +124,26 @@ void BM_PlacesImport(benchmark::State &state)
 {
     Fixtures &fixtures = Fixtures::instance();
     PlacesDatabase places;
-    places.open(fixtures.fullMenu(static_cast<int>(state.range(0))));
+    places.open(fixtures.fullMenu(shapeOf(state)));
     for (auto _ : state) {
         BookmarkNode staging;
         places.read(staging, 1);
         benchmark::DoNotOptimize(staging.childCount());
     }
 }
-// The argument is the number of folders of 10 bookmarks.
-BENCHMARK(BM_PlacesImport)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// 20,000 and 200,000 bookmarks whose links lie in the history, and 200,000 most of whose links do not.
+void treeShapes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgNames({ "folders", "beyondHistory" });
+    benchmark->Args({ 2000, 0 })->Args({ 20000, 0 })->Args({ 20000, 1 });
+}
+
+BENCHMARK(BM_PlacesImport)->Apply(treeShapes)->Unit(benchmark::kMillisecond);
 
 void BM_PlacesExportIntoEmptyMenu(benchmark::State &state)
 {
     Fixtures &fixtures = Fixtures::instance();
-    const BookmarkNode &tree = exportTree(static_cast<int>(state.range(0)));
+    const BookmarkNode &tree = exportTree(shapeOf(state));
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = fixtures.copyOf(fixtures.emptyMenu(), QStringLiteral("export.sqlite"));
@@ -130,7 +154,7 @@ void BM_PlacesExportIntoEmptyMenu(benchmark::State &state)
             state.SkipWithError("export failed");
     }
 }
-BENCHMARK(BM_PlacesExportIntoEmptyMenu)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlacesExportIntoEmptyMenu)->Apply(treeShapes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PlacesClear(benchmark::State &state)
 {
@@ -138,8 +162,8 @@ void BM_PlacesClear(benchmark::State &state)
     const BookmarkNode nothing(makeRootRecord());
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = fixtures.copyOf(fixtures.fullMenu(static_cast<int>(state.range(0))),
-                                             QStringLiteral("clear.sqlite"));
+        const QString path
+            = fixtures.copyOf(fixtures.fullMenu(shapeOf(state)), QStringLiteral("clear.sqlite"));
         PlacesDatabase places;
         places.open(path);
         state.ResumeTiming();
@@ -147,7 +171,7 @@ void BM_PlacesClear(benchmark::State &state)
             state.SkipWithError("clear failed");
     }
 }
-BENCHMARK(BM_PlacesClear)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlacesClear)->Apply(treeShapes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -162,7 +162,9 @@ private:
                 "UPDATE moz_places SET foreign_count = MAX(foreign_count - ?1, 0) WHERE id = ?2");
 
         QSet<qint64> origins;
-        for (const auto &[place, removed] : m_removedReferences) {
+        // From the last place back: SQLite deletes a cell cheapest at the end of a page.
+        for (auto it = m_removedReferences.crbegin(); it != m_removedReferences.crend(); ++it) {
+            const auto [place, removed] = *it;
             // Other bookmarks still pointing at it settle the question without a look at the table.
             bool used = m_rows.referencesTo(place) > removed;
             std::optional<qint64> origin;
@@ -224,7 +226,7 @@ private:
     const qint64 m_now;
     QSet<qint64> m_kept;
     QSet<qint64> m_changedFolders;
-    // By id, so that the places are visited in the order of their table and each page is read once.
+    // By id, so that the places are visited in the order of their table.
     std::map<qint64, int> m_removedReferences;
 };
 

@@ -23,9 +23,9 @@ constexpr int busyTimeoutMs = 250;
 
 // Firefox keeps 2 MiB of pages on each of its connections to the database, whatever its size.
 constexpr qint64 firefoxCacheKiB = 2048;
-// A run touches every part of the tables' indexes (guids and url hashes come in no order), so with
-// fewer pages than the database holds it reads and writes the same pages again and again. Up to this
-// bound the run keeps all of them.
+// An export or a clear changes rows all over the tables' indexes (guids and url hashes come in no
+// order), so with fewer pages than the database holds it reads and writes the same pages again and
+// again: 200,000 bookmarks took over twice as long. Up to this bound it keeps every page.
 constexpr qint64 runCacheBoundKiB = 128 * 1024;
 
 void setCacheKiB(sqlite::Database &database, qint64 kibibytes)
@@ -188,10 +188,9 @@ QString PlacesDatabase::importPlaces(BookmarkNode &staging, qint32 browserCode)
         return QString();
     bool tooDeep = false;
     const QString result = run([&] {
-        beginRunCache();
+        // One read of the tables; a larger cache measured no faster here.
         const PlacesRows rows = PlacesRows::read(m_database, *m_schema);
         tooDeep = !vellumite::importPlaces(rows, *m_startFolder, staging, browserCode);
-        endRunCache();
     });
     if (result.isEmpty() && tooDeep)
         return fail(PlacesError::TooDeep, QString());

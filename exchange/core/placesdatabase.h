@@ -95,7 +95,7 @@ private:
     template<typename Step> QString run(Step step);
     QString fail(PlacesError error, const QString &detail);
     void findStartFolder();
-    // Pages enough for the whole run, and Firefox's own figure again once it is over.
+    // Pages enough for a whole export, and Firefox's own figure again once it is over.
     void beginRunCache();
     void endRunCache();
 

@@ -138,7 +138,13 @@ void treeShapes(benchmark::internal::Benchmark *benchmark)
     benchmark->Args({ 2000, 0 })->Args({ 20000, 0 })->Args({ 20000, 1 });
 }
 
-BENCHMARK(BM_PlacesImport)->Apply(treeShapes)->Unit(benchmark::kMillisecond);
+// The import reads both larger databases alike; one of them is enough.
+BENCHMARK(BM_PlacesImport)
+    ->ArgNames({ "folders", "beyondHistory" })
+    ->Args({ 2000, 0 })
+    ->Args({ 20000, 0 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_PlacesExportIntoEmptyMenu(benchmark::State &state)
 {

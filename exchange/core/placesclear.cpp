@@ -7,7 +7,6 @@
 #include "exchange/core/placestouch.h"
 
 #include <QByteArrayList>
-#include <QHash>
 #include <QSet>
 #include <map>
 #include <optional>

@@ -1,5 +1,6 @@
-// A places database of a heavy user: 200,000 places of history, 20,000 bookmarks in 2,000 folders of
-// the Bookmarks Menu. Import, export into an empty menu and the clear before a replacing export.
+// A places database of a heavy user: 200,000 places of history, and a Bookmarks Menu of 2,000 folders of
+// 10 bookmarks (20,000) or ten times that. Import, export into an empty menu and the clear before a
+// replacing export; the larger tree shows whether each grows with the tree alone.
 
 #include "base/sqlite/sqlitedatabase.h"
 #include "base/sqlite/sqlitestatement.h"
@@ -9,15 +10,16 @@
 #include "main/core/bookmarktree.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 
 using namespace vellumite;
 
 namespace {
 
 constexpr int placeCount = 200000;
-constexpr int folderCount = 2000;
 constexpr int bookmarksPerFolder = 10;
 
 QString url(int i)
@@ -25,16 +27,36 @@ QString url(int i)
     return QStringLiteral("https://site%1.example.org/page/%2?q=%3").arg(i % 5000).arg(i).arg(i * 7);
 }
 
-// The tree an export writes: 2,000 folders of 10 bookmarks, every link one of the history's places.
-const BookmarkNode &exportTree()
+// The tree an export writes: folders of 10 bookmarks, each link another. With `beyondHistory` off every
+// link is one of the history's places; on, the links go on past the history's 200,000, so that the
+// export adds a place for most of them and the clear deletes those places again. Both read the same
+// for 2,000 folders, whose 20,000 links all lie in the history.
+struct TreeShape
 {
-    static BookmarkNode root(makeRootRecord());
-    if (root.childCount() == 0) {
-        for (int f = 0; f < folderCount; ++f) {
+    int folders = 0;
+    bool beyondHistory = false;
+    auto operator<=>(const TreeShape &) const = default;
+    QString name() const { return QStringLiteral("%1-%2").arg(folders).arg(beyondHistory ? 1 : 0); }
+};
+
+TreeShape shapeOf(const benchmark::State &state)
+{
+    return { static_cast<int>(state.range(0)), state.range(1) != 0 };
+}
+
+const BookmarkNode &exportTree(TreeShape shape)
+{
+    static std::map<TreeShape, BookmarkNode> trees;
+    auto [it, made] = trees.try_emplace(shape, makeRootRecord());
+    BookmarkNode &root = it->second;
+    if (made) {
+        for (int f = 0; f < shape.folders; ++f) {
             BookmarkNode *folder = root.appendChild(
                 std::make_unique<BookmarkNode>(makeCategoryRecord(QStringLiteral("Folder %1").arg(f))));
             for (int b = 0; b < bookmarksPerFolder; ++b) {
-                const int i = (f * bookmarksPerFolder + b) * 9;
+                // 9 and the history's size share no factor: no link comes twice.
+                const qint64 k = qint64 { f } * bookmarksPerFolder + b;
+                const int i = static_cast<int>(shape.beyondHistory ? k * 9 : k * 9 % placeCount);
                 folder->appendChild(std::make_unique<BookmarkNode>(
                     makeBookmarkRecord(QStringLiteral("Bookmark %1 Caf\u00e9").arg(i), url(i), 1)));
             }
@@ -43,7 +65,7 @@ const BookmarkNode &exportTree()
     return root;
 }
 
-// Database files made once: history only, and history with the bookmarks exported.
+// Database files made once: history only, and history with the bookmarks of each tree exported.
 class Fixtures
 {
 public:
@@ -53,7 +75,17 @@ public:
         return fixtures;
     }
     QString emptyMenu() const { return m_dir.filePath(QStringLiteral("empty.sqlite")); }
-    QString fullMenu() const { return m_dir.filePath(QStringLiteral("full.sqlite")); }
+    QString fullMenu(TreeShape shape)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("full-%1.sqlite").arg(shape.name()));
+        if (!QFile::exists(path)) {
+            copyOf(emptyMenu(), QFileInfo(path).fileName());
+            PlacesDatabase places;
+            if (!places.open(path).isEmpty() || !places.write(exportTree(shape), ExportMode::Merge).isEmpty())
+                qFatal("the full Bookmarks Menu could not be made");
+        }
+        return path;
+    }
     QString copyOf(const QString &path, const QString &name) const
     {
         const QString target = m_dir.filePath(name);
@@ -83,10 +115,6 @@ private:
             }
             transaction.commit();
         }
-        copyOf(emptyMenu(), QStringLiteral("full.sqlite"));
-        PlacesDatabase places;
-        if (!places.open(fullMenu()).isEmpty() || !places.write(exportTree(), ExportMode::Merge).isEmpty())
-            qFatal("the full Bookmarks Menu could not be made");
     }
 
     QTemporaryDir m_dir;
@@ -96,7 +124,7 @@ void BM_PlacesImport(benchmark::State &state)
 {
     Fixtures &fixtures = Fixtures::instance();
     PlacesDatabase places;
-    if (!places.open(fixtures.fullMenu()).isEmpty())
+    if (!places.open(fixtures.fullMenu(shapeOf(state))).isEmpty())
         state.SkipWithError("the database did not open");
     for (auto _ : state) {
         BookmarkNode staging;
@@ -105,12 +133,25 @@ void BM_PlacesImport(benchmark::State &state)
         benchmark::DoNotOptimize(staging.childCount());
     }
 }
-BENCHMARK(BM_PlacesImport)->Unit(benchmark::kMillisecond);
+// 20,000 and 200,000 bookmarks whose links lie in the history, and 200,000 most of whose links do not.
+void treeShapes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgNames({ "folders", "beyondHistory" });
+    benchmark->Args({ 2000, 0 })->Args({ 20000, 0 })->Args({ 20000, 1 });
+}
+
+// The import reads both larger databases alike; one of them is enough.
+BENCHMARK(BM_PlacesImport)
+    ->ArgNames({ "folders", "beyondHistory" })
+    ->Args({ 2000, 0 })
+    ->Args({ 20000, 0 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_PlacesExportIntoEmptyMenu(benchmark::State &state)
 {
     Fixtures &fixtures = Fixtures::instance();
-    const BookmarkNode &tree = exportTree();
+    const BookmarkNode &tree = exportTree(shapeOf(state));
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = fixtures.copyOf(fixtures.emptyMenu(), QStringLiteral("export.sqlite"));
@@ -122,7 +163,7 @@ void BM_PlacesExportIntoEmptyMenu(benchmark::State &state)
             state.SkipWithError("export failed");
     }
 }
-BENCHMARK(BM_PlacesExportIntoEmptyMenu)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlacesExportIntoEmptyMenu)->Apply(treeShapes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PlacesClear(benchmark::State &state)
 {
@@ -130,7 +171,8 @@ void BM_PlacesClear(benchmark::State &state)
     const BookmarkNode nothing(makeRootRecord());
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = fixtures.copyOf(fixtures.fullMenu(), QStringLiteral("clear.sqlite"));
+        const QString path
+            = fixtures.copyOf(fixtures.fullMenu(shapeOf(state)), QStringLiteral("clear.sqlite"));
         PlacesDatabase places;
         if (!places.open(path).isEmpty())
             state.SkipWithError("the database did not open");
@@ -139,7 +181,7 @@ void BM_PlacesClear(benchmark::State &state)
             state.SkipWithError("clear failed");
     }
 }
-BENCHMARK(BM_PlacesClear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlacesClear)->Apply(treeShapes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

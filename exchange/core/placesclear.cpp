@@ -7,8 +7,8 @@
 #include "exchange/core/placestouch.h"
 
 #include <QByteArrayList>
-#include <QHash>
 #include <QSet>
+#include <map>
 #include <optional>
 
 namespace vellumite {
@@ -132,7 +132,7 @@ private:
     // uses it any more.
     void releasePlaces()
     {
-        if (m_removedReferences.isEmpty())
+        if (m_removedReferences.empty())
             return;
         const bool hasForeignCount = m_schema.has(Places, QStringLiteral("foreign_count"));
         const bool hasOrigin = m_schema.has(Places, QStringLiteral("origin_id"))
@@ -161,9 +161,9 @@ private:
                 "UPDATE moz_places SET foreign_count = MAX(foreign_count - ?1, 0) WHERE id = ?2");
 
         QSet<qint64> origins;
-        for (auto it = m_removedReferences.cbegin(); it != m_removedReferences.cend(); ++it) {
-            const qint64 place = it.key();
-            const int removed = it.value();
+        // From the last place back: SQLite deletes a cell cheapest at the end of a page.
+        for (auto it = m_removedReferences.crbegin(); it != m_removedReferences.crend(); ++it) {
+            const auto [place, removed] = *it;
             // Other bookmarks still pointing at it settle the question without a look at the table.
             bool used = m_rows.referencesTo(place) > removed;
             std::optional<qint64> origin;
@@ -225,7 +225,8 @@ private:
     const qint64 m_now;
     QSet<qint64> m_kept;
     QSet<qint64> m_changedFolders;
-    QHash<qint64, int> m_removedReferences;
+    // By id, so that the places are visited in the order of their table.
+    std::map<qint64, int> m_removedReferences;
 };
 
 } // namespace

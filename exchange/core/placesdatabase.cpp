@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace vellumite {
 
@@ -20,6 +21,29 @@ namespace {
 // Long enough to wait out another reader's moment on the file, short enough not to keep the user
 // waiting while Firefox holds it for good.
 constexpr int busyTimeoutMs = 250;
+
+// Firefox keeps 2 MiB of pages on each of its connections to the database, whatever its size.
+constexpr qint64 firefoxCacheKiB = 2048;
+// An export or a clear changes rows all over the tables' indexes (guids and url hashes come in no
+// order), so with fewer pages than the database holds it reads and writes the same pages again and
+// again: 200,000 bookmarks took over twice as long. Up to this bound it keeps every page.
+constexpr qint64 runCacheBoundKiB = 128 * 1024;
+
+void setCacheKiB(sqlite::Database &database, qint64 kibibytes)
+{
+    // Negative: a size in KiB rather than a number of pages, as Firefox sets it.
+    const QByteArray sql = "PRAGMA cache_size = -" + QByteArray::number(kibibytes);
+    database.execute(sql);
+}
+
+qint64 databaseKiB(sqlite::Database &database)
+{
+    sqlite::Statement pageSize = database.prepare("PRAGMA page_size");
+    sqlite::Statement pageCount = database.prepare("PRAGMA page_count");
+    if (!pageSize.step() || !pageCount.step())
+        return 0;
+    return pageSize.int64At(0) * pageCount.int64At(0) / 1024;
+}
 
 } // namespace
 
@@ -86,6 +110,7 @@ QString PlacesDatabase::fail(PlacesError error, const QString &detail)
 {
     // Whatever an export wrote or deleted goes back.
     m_export.reset();
+    endRunCache();
     m_lastError = error;
     m_lastErrorDetail = detail;
     return failureMessage(error, m_requestedPath, detail);
@@ -124,6 +149,24 @@ void PlacesDatabase::close()
     m_path.clear();
 }
 
+void PlacesDatabase::beginRunCache()
+{
+    setCacheKiB(m_database, std::clamp(databaseKiB(m_database), firefoxCacheKiB, runCacheBoundKiB));
+}
+
+void PlacesDatabase::endRunCache()
+{
+    // The pages go back to the system while the dialog stays open; the setting is this connection's own
+    // and leaves no trace in the file.
+    if (!isOpen())
+        return;
+    try {
+        setCacheKiB(m_database, firefoxCacheKiB);
+    } catch (const sqlite::Error &) {
+        // Only memory is at stake; the next run sets the size again.
+    }
+}
+
 void PlacesDatabase::findStartFolder()
 {
     m_startFolder.reset();
@@ -146,6 +189,7 @@ QString PlacesDatabase::importPlaces(BookmarkNode &staging, qint32 browserCode)
         return QString();
     bool tooDeep = false;
     const QString result = run([&] {
+        // One read of the tables; a larger cache measured no faster here.
         const PlacesRows rows = PlacesRows::read(m_database, *m_schema);
         tooDeep = !vellumite::importPlaces(rows, *m_startFolder, staging, browserCode);
     });
@@ -171,6 +215,7 @@ QString PlacesDatabase::beginExport()
     m_leftOut.clear();
     return run([this] {
         m_export = std::make_unique<sqlite::Transaction>(m_database);
+        beginRunCache();
         findStartFolder();
     });
 }
@@ -220,6 +265,7 @@ QString PlacesDatabase::commitExport()
     return run([this] {
         m_export->commit();
         m_export.reset();
+        endRunCache();
     });
 }
 

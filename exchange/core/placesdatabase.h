@@ -102,6 +102,9 @@ private:
     template<typename Step> QString run(Step step);
     QString fail(PlacesError error, const QString &detail);
     void findStartFolder();
+    // Pages enough for a whole export, and Firefox's own figure again once it is over.
+    void beginRunCache();
+    void endRunCache();
 
     QString m_path;
     // The file the last open() was given, for the messages.

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace vellumite {
@@ -128,9 +129,9 @@ public:
                 sql += ", recalc_frecency = 1";
             sql += " WHERE id = ?2";
             sqlite::Statement count = m_database.prepare(sql);
-            for (auto it = m_addedReferences.cbegin(); it != m_addedReferences.cend(); ++it) {
-                count.bind(1, it.value());
-                count.bind(2, it.key());
+            for (const auto &[place, added] : m_addedReferences) {
+                count.bind(1, added);
+                count.bind(2, place);
                 count.execute();
             }
         }
@@ -354,7 +355,8 @@ private:
     QHash<qint64, FolderContent> m_contents;
     QHash<QByteArray, qint64> m_placeIds;
     QHash<QString, qint64> m_originIds;
-    QHash<qint64, qint64> m_addedReferences;
+    // By id, so that the counts are written in the order of the table.
+    std::map<qint64, qint64> m_addedReferences;
     QStringList m_leftOut;
 
     bool m_bookmarkHasDates = false;

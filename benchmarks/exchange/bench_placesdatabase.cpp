@@ -21,6 +21,7 @@ namespace {
 
 constexpr int placeCount = 200000;
 constexpr int bookmarksPerFolder = 10;
+constexpr int largestTreeFolders = 20000;
 
 QString url(int i)
 {
@@ -28,9 +29,9 @@ QString url(int i)
 }
 
 // The tree an export writes: folders of 10 bookmarks, each link another. With `beyondHistory` off every
-// link is one of the history's places; on, the links go on past the history's 200,000, so that the
-// export adds a place for most of them and the clear deletes those places again. Both read the same
-// for 2,000 folders, whose 20,000 links all lie in the history.
+// link is one of the history's places; on, the links are spread over nine times the history's 200,000
+// places whatever the tree's size, so that for every size the export adds a place for eight in nine of
+// them and the clear deletes those places again: the two sizes then do the same work per bookmark.
 struct TreeShape
 {
     int folders = 0;
@@ -56,7 +57,8 @@ const BookmarkNode &exportTree(TreeShape shape)
             for (int b = 0; b < bookmarksPerFolder; ++b) {
                 // 9 and the history's size share no factor: no link comes twice.
                 const qint64 k = qint64 { f } * bookmarksPerFolder + b;
-                const int i = static_cast<int>(shape.beyondHistory ? k * 9 : k * 9 % placeCount);
+                const qint64 spread = qint64 { 9 } * largestTreeFolders / shape.folders;
+                const int i = static_cast<int>(shape.beyondHistory ? k * spread : k * 9 % placeCount);
                 folder->appendChild(std::make_unique<BookmarkNode>(
                     makeBookmarkRecord(QStringLiteral("Bookmark %1 Caf\u00e9").arg(i), url(i), 1)));
             }
@@ -133,11 +135,12 @@ void BM_PlacesImport(benchmark::State &state)
         benchmark::DoNotOptimize(staging.childCount());
     }
 }
-// 20,000 and 200,000 bookmarks whose links lie in the history, and 200,000 most of whose links do not.
+// 20,000 and 200,000 bookmarks whose links lie in the history, and the same two sizes most of whose
+// links do not.
 void treeShapes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->ArgNames({ "folders", "beyondHistory" });
-    benchmark->Args({ 2000, 0 })->Args({ 20000, 0 })->Args({ 20000, 1 });
+    benchmark->Args({ 2000, 0 })->Args({ 20000, 0 })->Args({ 2000, 1 })->Args({ 20000, 1 });
 }
 
 // The import reads both larger databases alike; one of them is enough.

@@ -1,5 +1,7 @@
 #include "exchange/core/firefoxhost.h"
 
+#include "exchange/core/firefoxescapes.h"
+
 #include <QList>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -14,11 +16,6 @@ namespace vellumite {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-bool inSet(const char *set, uchar c)
-{
-    return c != 0 && std::strchr(set, c) != nullptr;
-}
 
 int hexValue(QChar c)
 {
@@ -44,24 +41,6 @@ QByteArray percentDecoded(QStringView text)
             i += 2;
         } else {
             out += bytes[i];
-        }
-    }
-    return out;
-}
-
-// Control and non-ASCII characters percent-encoded (UTF-8), everything else as it stands.
-QString controlEscaped(QStringView text)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    QString out;
-    for (const char ch : text.toUtf8()) {
-        const auto c = static_cast<uchar>(ch);
-        if (c < 0x20 || c >= 0x7F) {
-            out += u'%';
-            out += QLatin1Char(hex[c >> 4]);
-            out += QLatin1Char(hex[c & 0xF]);
-        } else {
-            out += QLatin1Char(ch);
         }
     }
     return out;
@@ -343,7 +322,8 @@ std::optional<QString> firefoxWebHost(QStringView text)
     if ((!ascii || host.contains(u"xn--")) && !keepsBidiRule(ascii ? host : domain))
         return std::nullopt;
     for (const QChar c : host) {
-        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F || inSet("\"#%*/:<>?@[\\]^|", uchar(c.unicode())))
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F
+            || inCharacterSet("\"#%*/:<>?@[\\]^|", uchar(c.unicode())))
             return std::nullopt;
     }
     if (const auto address = asIpv4(host))
@@ -356,10 +336,12 @@ std::optional<QString> firefoxOpaqueHost(QStringView text)
     if (text.startsWith(u'['))
         return bracketedIpv6(text);
     for (const QChar c : text) {
-        if (c.unicode() < 0x80 && (inSet(" #/:<>?@[\\]^|", uchar(c.unicode())) || c == u'\0' || c == u'\t'))
+        if (c.unicode() < 0x80
+            && (inCharacterSet(" #/:<>?@[\\]^|", uchar(c.unicode())) || c == u'\0' || c == u'\t'))
             return std::nullopt;
     }
-    return controlEscaped(text);
+    // Control and non-ASCII characters escaped, everything else as it stands.
+    return firefoxPercentEncoded(text, isUrlControl);
 }
 
 } // namespace vellumite

@@ -1,5 +1,6 @@
 #include "exchange/core/firefoxurl.h"
 
+#include "exchange/core/firefoxescapes.h"
 #include "exchange/core/firefoxhost.h"
 
 #include <QStringList>
@@ -12,28 +13,17 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// Which ASCII characters a part of the address keeps escaped; every byte of a non-ASCII character is.
-using Escapes = bool (*)(uchar);
-
-bool isControl(uchar c)
-{
-    return c < 0x20 || c == 0x7F;
-}
-bool inSet(const char *set, uchar c)
-{
-    return c != 0 && std::strchr(set, c) != nullptr;
-}
 bool opaqueEscape(uchar c)
 {
-    return isControl(c);
+    return isUrlControl(c);
 }
 bool fragmentEscape(uchar c)
 {
-    return isControl(c) || inSet(" \"<>`", c);
+    return isUrlControl(c) || inCharacterSet(" \"<>`", c);
 }
 bool queryEscape(uchar c)
 {
-    return isControl(c) || inSet(" \"<>", c);
+    return isUrlControl(c) || inCharacterSet(" \"<>", c);
 }
 bool specialQueryEscape(uchar c)
 {
@@ -41,7 +31,7 @@ bool specialQueryEscape(uchar c)
 }
 bool pathEscape(uchar c)
 {
-    return isControl(c) || inSet(" \"<>`{}", c);
+    return isUrlControl(c) || inCharacterSet(" \"<>`{}", c);
 }
 // Firefox escapes "^" in the path of web addresses, but not of other schemes.
 bool specialPathEscape(uchar c)
@@ -50,26 +40,7 @@ bool specialPathEscape(uchar c)
 }
 bool userinfoEscape(uchar c)
 {
-    return pathEscape(c) || inSet("/:;=@[\\]^|", c);
-}
-
-QString percentEncoded(QStringView text, Escapes escape)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    QString out;
-    const QByteArray bytes = text.toUtf8();
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto c = static_cast<uchar>(ch);
-        if (c >= 0x80 || escape(c)) {
-            out += u'%';
-            out += QLatin1Char(hex[c >> 4]);
-            out += QLatin1Char(hex[c & 0xF]);
-        } else {
-            out += QLatin1Char(ch);
-        }
-    }
-    return out;
+    return pathEscape(c) || inCharacterSet("/:;=@[\\]^|", c);
 }
 
 bool isSeparator(QChar c, bool backslashToo)
@@ -109,13 +80,13 @@ Tail splitTail(QStringView text)
     return tail;
 }
 
-QString queryAndFragment(const Tail &tail, Escapes queryEscapes)
+QString queryAndFragment(const Tail &tail, FirefoxEscapes queryEscapes)
 {
     QString out;
     if (tail.query)
-        out += u'?' + percentEncoded(*tail.query, queryEscapes);
+        out += u'?' + firefoxPercentEncoded(*tail.query, queryEscapes);
     if (tail.fragment)
-        out += u'#' + percentEncoded(*tail.fragment, fragmentEscape);
+        out += u'#' + firefoxPercentEncoded(*tail.fragment, fragmentEscape);
     return out;
 }
 
@@ -142,7 +113,7 @@ bool isDriveLetter(QStringView segment)
 
 struct PathRules
 {
-    Escapes escape;
+    FirefoxEscapes escape;
     bool backslashSeparates;
     bool fileDrive;
 };
@@ -175,7 +146,7 @@ QString hierarchicalPath(QStringView path, PathRules rules)
         } else if (rules.fileDrive && segments.isEmpty() && isDriveLetter(piece)) {
             segments << piece.first(1) + u':';
         } else {
-            segments << percentEncoded(piece, rules.escape);
+            segments << firefoxPercentEncoded(piece, rules.escape);
         }
     }
     return u'/' + segments.join(u'/');
@@ -202,9 +173,9 @@ std::optional<QString> serialisedAuthority(QStringView authority, bool special, 
         const QStringView credentials = authority.first(at);
         authority = authority.mid(at + 1);
         const qsizetype colon = credentials.indexOf(u':');
-        userinfo = percentEncoded(colon < 0 ? credentials : credentials.first(colon), userinfoEscape);
+        userinfo = firefoxPercentEncoded(colon < 0 ? credentials : credentials.first(colon), userinfoEscape);
         if (colon >= 0) {
-            const QString password = percentEncoded(credentials.mid(colon + 1), userinfoEscape);
+            const QString password = firefoxPercentEncoded(credentials.mid(colon + 1), userinfoEscape);
             if (!password.isEmpty())
                 userinfo += u':' + password;
         }
@@ -299,7 +270,7 @@ std::optional<QString> otherUrl(const QString &scheme, QStringView rest)
     }
     const Tail tail = splitTail(rest);
     const QString path = rest.startsWith(u'/') ? hierarchicalPath(tail.path, { pathEscape, false, false })
-                                               : percentEncoded(tail.path, opaqueEscape);
+                                               : firefoxPercentEncoded(tail.path, opaqueEscape);
     return scheme + u':' + path + queryAndFragment(tail, queryEscape);
 }
 

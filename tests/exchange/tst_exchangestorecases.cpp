@@ -7,6 +7,7 @@
 #include "exchange/core/storefile.h"
 #include "main/core/bookmarktree.h"
 #include "main/core/browserdetection.h"
+#include "tests/common/descriptorcount.h"
 #include "tests/common/filepermissions.h"
 #include "tests/common/finisheswithin.h"
 #include "tests/common/testfiles.h"
@@ -209,6 +210,10 @@ class TestExchangeStoreCases : public QObject
     Q_OBJECT
 
 private slots:
+    // Every descriptor a store opens is closed again, whatever it met.
+    void init() { m_descriptors = testfiles::openDescriptorCount(); }
+    void cleanup() { QCOMPARE(testfiles::openDescriptorCount(), m_descriptors); }
+
     // Everything within the levels the program's tree holds below its root comes in whole, at its
     // place; a deeper store is refused whole, names itself, and stays as it is.
     void nestingWithinTheTreeOnly_data()
@@ -473,6 +478,9 @@ private slots:
                  qPrintable(written.text));
         QVERIFY(snapshot(place.folder()) == before);
     }
+
+private:
+    qsizetype m_descriptors = 0;
 };
 
 QTEST_GUILESS_MAIN(TestExchangeStoreCases)

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QScopeGuard>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -42,8 +41,9 @@ bool writeAllAndSync(int fd, const QByteArray &bytes)
 }
 
 // Follows a link in the file's place to the file it names, as a save through a path does: the folder
-// and the name where the bytes go. False with errno set when the links cannot be followed.
-bool resolveLinks(int &folder, QByteArray &name, bool &ownsFolder)
+// and the name where the bytes go. A folder opened on the way is held by `openedFolder`. False with
+// errno set when the links cannot be followed.
+bool resolveLinks(int &folder, QByteArray &name, UniqueDescriptor &openedFolder)
 {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info = {};
@@ -55,17 +55,14 @@ bool resolveLinks(int &folder, QByteArray &name, bool &ownsFolder)
             return false;
         const QByteArray path(target.data(), length);
         const qsizetype slash = path.lastIndexOf('/');
-        int next = folder;
         if (slash >= 0) {
             const QByteArray part = slash == 0 ? QByteArray("/") : path.left(slash);
-            next = ::openat(folder, part.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int next = ::openat(folder, part.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (next < 0)
                 return false;
-            if (ownsFolder)
-                ::close(folder);
-            ownsFolder = true;
+            openedFolder.reset(next);
+            folder = next;
         }
-        folder = next;
         name = path.mid(slash + 1);
     }
     errno = ELOOP;
@@ -258,14 +255,12 @@ namespace {
 
 void removeLeftoverTemporariesOf(int directoryFd, const QByteArray &name)
 {
-    const int listed = ::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed < 0)
+    UniqueDescriptor listed(::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR *folder = listed.isValid() ? ::fdopendir(listed.get()) : nullptr;
+    if (!folder)
         return;
-    DIR *folder = ::fdopendir(listed);
-    if (!folder) {
-        ::close(listed);
-        return;
-    }
+    // The listing owns the descriptor now; closedir() closes it.
+    listed.release();
     std::vector<QByteArray> leftovers;
     while (const dirent *entry = ::readdir(folder)) {
         if (isTemporaryNameFor(QByteArray(entry->d_name), name))
@@ -292,13 +287,9 @@ bool writeFileAtomicallyAt(int directoryFd, const QString &name, const QByteArra
         return false;
     };
     int folder = directoryFd;
-    bool ownsFolder = false;
+    UniqueDescriptor openedFolder;
     QByteArray target = QFile::encodeName(name);
-    const auto closeFolder = qScopeGuard([&] {
-        if (ownsFolder)
-            ::close(folder);
-    });
-    if (!resolveLinks(folder, target, ownsFolder))
+    if (!resolveLinks(folder, target, openedFolder))
         return failed(errno);
     removeLeftoverTemporariesOf(folder, target);
 

@@ -17,19 +17,18 @@ namespace vellumite {
 namespace {
 
 // Opens a folder by a path of any length: one name after the other, from the root or the current
-// folder. -1 with errno set when it fails.
-int openFolderByParts(const QByteArray &path)
+// folder. Invalid, with errno set, when it fails.
+UniqueDescriptor openFolderByParts(const QByteArray &path)
 {
-    int folder = ::open(path.startsWith('/') ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    UniqueDescriptor folder(::open(path.startsWith('/') ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (const QByteArray &part : path.split('/')) {
-        if (folder < 0)
-            return -1;
+        if (!folder.isValid())
+            break;
         if (part.isEmpty() || part == ".")
             continue;
-        const int next = ::openat(folder, part.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int next = ::openat(folder.get(), part.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         const int reason = errno;
-        ::close(folder);
-        folder = next;
+        folder.reset(next);
         errno = reason;
     }
     return folder;
@@ -74,13 +73,13 @@ QString readablePath(const QByteArray &bytes)
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
-ProgramFolder::ProgramFolder(int fd, QString shownPath)
-    : m_fd(fd)
+ProgramFolder::ProgramFolder(UniqueDescriptor fd, QString shownPath)
+    : m_fd(std::move(fd))
     , m_shownPath(std::move(shownPath))
 { }
 
 ProgramFolder::ProgramFolder(const QString &path)
-    : m_fd(path.isEmpty() ? -1 : openFolderByParts(QFile::encodeName(path)))
+    : m_fd(path.isEmpty() ? UniqueDescriptor() : openFolderByParts(QFile::encodeName(path)))
     , m_shownPath(path)
 { }
 
@@ -91,26 +90,22 @@ ProgramFolder ProgramFolder::ofExecutable(const char *argv0)
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (length > 0 && size_t(length) < buffer.size()) {
         const QByteArray path(buffer.data(), length);
-        const int folder = openFolderByParts(folderPart(path));
-        if (folder >= 0 && holdsThisExecutable(folder, namePart(path)))
-            return ProgramFolder(folder, readablePath(folderPart(path)));
-        if (folder >= 0)
-            ::close(folder);
+        UniqueDescriptor folder = openFolderByParts(folderPart(path));
+        if (folder.isValid() && holdsThisExecutable(folder.get(), namePart(path)))
+            return ProgramFolder(std::move(folder), readablePath(folderPart(path)));
     }
     // Too long for that (or gone from there): the path the program was started by, from the folder it
     // was started in.
     const QByteArray started = argv0 ? QByteArray(argv0) : QByteArray();
     if (started.contains('/')) {
-        const int folder = openFolderByParts(folderPart(started));
-        if (folder >= 0 && holdsThisExecutable(folder, namePart(started))) {
+        UniqueDescriptor folder = openFolderByParts(folderPart(started));
+        if (folder.isValid() && holdsThisExecutable(folder.get(), namePart(started))) {
             const QByteArray part = folderPart(started);
             const QByteArray shown = started.startsWith('/') ? part
                 : part == "."                                ? currentFolderPath()
                                                              : currentFolderPath() + '/' + part;
-            return ProgramFolder(folder, readablePath(shown));
+            return ProgramFolder(std::move(folder), readablePath(shown));
         }
-        if (folder >= 0)
-            ::close(folder);
     }
     return ProgramFolder();
 }

@@ -34,7 +34,7 @@ public:
     bool contains(const QString &name) const;
 
 private:
-    ProgramFolder(int fd, QString shownPath);
+    ProgramFolder(UniqueDescriptor fd, QString shownPath);
 
     UniqueDescriptor m_fd;
     QString m_shownPath;

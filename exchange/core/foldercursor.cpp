@@ -254,7 +254,8 @@ bool FolderCursor::writeNewFile(const QString &name, const QByteArray &bytes, QS
     // Unnamed until it is whole where the file system allows; else hidden, so that a reader passes
     // over it, and removed by a later walk should the program end before the rename.
     FolderTemporaryFile temporary;
-    const auto makeName = [] {
+    // A QByteArray, not the builder of one: the builder would refer to the number after it is gone.
+    const auto makeName = []() -> QByteArray {
         return ".vellumite-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
     };
     if (!temporary.open(m_fd.get(), makeName, 0666)) {

@@ -3,6 +3,7 @@
 #include "base/atomicfile.h"
 #include "base/programfolder.h"
 #include "base/systemerror.h"
+#include "base/uniquedescriptor.h"
 
 #include <QFile>
 #include <algorithm>
@@ -25,17 +26,6 @@ QString keptName(const QString &path, int number)
         name += u'.' + QString::number(number);
     return name;
 }
-
-// Closes the descriptor when it goes.
-struct FileDescriptor
-{
-    int fd = -1;
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // Copies the bytes of `from` between `start` and `end` into the same place of `to`.
 bool copyRange(int from, int to, off_t start, off_t end)
@@ -127,10 +117,10 @@ QString FailedFileKeeper::keepCopy(const ProgramFolder &folder, const QString &n
     m_folder = &folder;
     m_failedName = name;
     // Not blocking: a pipe in the file's place has no writer.
-    FileDescriptor from { ::openat(folder.fd(), QFile::encodeName(name).constData(),
-                                   O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
+    UniqueDescriptor from(::openat(folder.fd(), QFile::encodeName(name).constData(),
+                                   O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info = {};
-    if (from.fd < 0 || ::fstat(from.fd, &info) != 0) {
+    if (!from.isValid() || ::fstat(from.get(), &info) != 0) {
         if (error)
             *error = systemErrorText(errno);
         return {};
@@ -147,18 +137,18 @@ QString FailedFileKeeper::keepCopy(const ProgramFolder &folder, const QString &n
     for (int number = 1;; ++number) {
         const QString target = keptName(name, number);
         const QByteArray targetName = QFile::encodeName(target);
-        FileDescriptor earlier { ::openat(folder.fd(), targetName.constData(),
-                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
-        if (earlier.fd >= 0) {
+        UniqueDescriptor earlier(::openat(folder.fd(), targetName.constData(),
+                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (earlier.isValid()) {
             newest = target;
             continue;
         }
         if (errno != ENOENT)
             continue;
         if (!newest.isEmpty()) {
-            FileDescriptor copy { ::openat(folder.fd(), QFile::encodeName(newest).constData(),
-                                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
-            if (copy.fd >= 0 && sameContent(from.fd, copy.fd)) {
+            UniqueDescriptor copy(::openat(folder.fd(), QFile::encodeName(newest).constData(),
+                                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+            if (copy.isValid() && sameContent(from.get(), copy.get())) {
                 m_failedName.clear();
                 return newest;
             }
@@ -168,13 +158,13 @@ QString FailedFileKeeper::keepCopy(const ProgramFolder &folder, const QString &n
     for (int number = 1;; ++number) {
         const QString target = keptName(name, number);
         const QByteArray targetName = QFile::encodeName(target);
-        FileDescriptor to { ::openat(folder.fd(), targetName.constData(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0666) };
-        if (to.fd < 0 && errno == EEXIST)
+        UniqueDescriptor to(::openat(folder.fd(), targetName.constData(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0666));
+        if (!to.isValid() && errno == EEXIST)
             continue;
-        if (to.fd < 0 || !copyContent(from.fd, to.fd, info.st_size)) {
+        if (!to.isValid() || !copyContent(from.get(), to.get(), info.st_size)) {
             const int reason = errno;
-            if (to.fd >= 0)
+            if (to.isValid())
                 ::unlinkat(folder.fd(), targetName.constData(), 0);
             if (error)
                 *error = systemErrorText(reason);

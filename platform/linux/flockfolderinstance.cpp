@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vellumite {
 
@@ -53,12 +54,12 @@ mode_t lockFileModeIn(int folderFd)
 
 // The folder opened anew: a lock belongs to an open folder, and one shared with another descriptor of
 // this process would be taken by both.
-int reopenFolder(int folderFd)
+UniqueDescriptor reopenFolder(int folderFd)
 {
     if (folderFd < 0)
-        return -1;
+        return {};
     const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd >= 0 ? fd : ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    return UniqueDescriptor(fd >= 0 ? fd : ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
 }
 
 } // namespace
@@ -70,30 +71,27 @@ FlockFolderInstance::FlockFolderInstance(const QString &applicationTitle, int fo
     , m_lockFileName(lockFileName)
 {
     struct stat folder = {};
-    if (m_folderFd >= 0 && ::fstat(m_folderFd, &folder) == 0)
+    if (m_folderFd.isValid() && ::fstat(m_folderFd.get(), &folder) == 0)
         m_serverName = folderServerName(applicationTitle, folder);
 }
 
 FlockFolderInstance::~FlockFolderInstance()
 {
     release();
-    if (m_folderFd >= 0)
-        ::close(m_folderFd);
 }
 
 void FlockFolderInstance::release()
 {
-    if (m_lockFileFd >= 0) {
+    if (m_lockFileFd.isValid()) {
         // Removed while the folder, or the lock file itself, is still held: the next holder makes it
         // anew; a start that opened it meanwhile finds its lock on a file no longer in the folder.
         const QByteArray name = QFile::encodeName(m_lockFileName);
-        if (isNamed(m_lockFileFd, m_folderFd, name))
-            ::unlinkat(m_folderFd, name.constData(), 0);
-        ::close(m_lockFileFd);
-        m_lockFileFd = -1;
+        if (isNamed(m_lockFileFd.get(), m_folderFd.get(), name))
+            ::unlinkat(m_folderFd.get(), name.constData(), 0);
+        m_lockFileFd.reset();
     }
     if (m_holdsFolder)
-        ::flock(m_folderFd, LOCK_UN);
+        ::flock(m_folderFd.get(), LOCK_UN);
     m_holdsFolder = false;
     m_holdsLockFile = false;
 }
@@ -102,9 +100,9 @@ FolderInstance::Claim FlockFolderInstance::claim()
 {
     if (m_holdsFolder || m_holdsLockFile)
         return Claim::Taken;
-    if (m_folderFd < 0)
+    if (!m_folderFd.isValid())
         return Claim::Unavailable;
-    if (::flock(m_folderFd, LOCK_EX | LOCK_NB) == 0) {
+    if (::flock(m_folderFd.get(), LOCK_EX | LOCK_NB) == 0) {
         m_holdsFolder = true;
         // Only the sign: the folder is held without it as well (a read-only medium has none).
         m_lockFileFd = openLockFile(false);
@@ -115,7 +113,7 @@ FolderInstance::Claim FlockFolderInstance::claim()
     return claimLockFile();
 }
 
-int FlockFolderInstance::openLockFile(bool forWriting)
+UniqueDescriptor FlockFolderInstance::openLockFile(bool forWriting)
 {
     const QByteArray name = QFile::encodeName(m_lockFileName);
     // Whatever else stands there (a pipe, whose open could wait for ever, a device, a folder, a link)
@@ -123,26 +121,25 @@ int FlockFolderInstance::openLockFile(bool forWriting)
     const auto refuse = [this] {
         m_notice = QStringLiteral("\"%1\" is not a regular file, so it is left as it is.")
                        .arg(QDir::toNativeSeparators(m_lockFileName));
-        return -1;
+        return UniqueDescriptor();
     };
     struct stat info = {};
-    if (::fstatat(m_folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
+    if (::fstatat(m_folderFd.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && !S_ISREG(info.st_mode))
         return refuse();
     // Never waits and never follows a link, should anything take the name meanwhile.
     const int flags = (forWriting ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::openat(m_folderFd, name.constData(), flags | O_CREAT | O_EXCL, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, lockFileModeIn(m_folderFd));
+    UniqueDescriptor fd(::openat(m_folderFd.get(), name.constData(), flags | O_CREAT | O_EXCL, 0600));
+    if (fd.isValid()) {
+        ::fchmod(fd.get(), lockFileModeIn(m_folderFd.get()));
         return fd;
     }
     if (errno == EEXIST)
-        fd = ::openat(m_folderFd, name.constData(), flags);
-    if (fd < 0)
-        return errno == ELOOP ? refuse() : -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+        fd.reset(::openat(m_folderFd.get(), name.constData(), flags));
+    if (!fd.isValid())
+        return errno == ELOOP ? refuse() : UniqueDescriptor();
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return refuse();
-    }
     return fd;
 }
 
@@ -152,10 +149,10 @@ FolderInstance::Claim FlockFolderInstance::claimLockFile()
     const QByteArray name = QFile::encodeName(m_lockFileName);
     for (;;) {
         // Network file systems lock only what is open for writing.
-        int fd = openLockFile(true);
-        if (fd < 0 && m_notice.isEmpty())
+        UniqueDescriptor fd = openLockFile(true);
+        if (!fd.isValid() && m_notice.isEmpty())
             fd = openLockFile(false);
-        if (fd < 0) {
+        if (!fd.isValid()) {
             if (!m_notice.isEmpty())
                 return Claim::Refused;
             qWarning("The program folder cannot be locked, so another copy of the program could work on it "
@@ -163,9 +160,8 @@ FolderInstance::Claim FlockFolderInstance::claimLockFile()
                      std::strerror(errno));
             return Claim::Unavailable;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             const int reason = errno;
-            ::close(fd);
             if (reason == EWOULDBLOCK)
                 return Claim::Busy;
             qWarning("The program folder cannot be locked, so another copy of the program could work on it "
@@ -173,13 +169,12 @@ FolderInstance::Claim FlockFolderInstance::claimLockFile()
                      std::strerror(reason));
             return Claim::Unavailable;
         }
-        if (isNamed(fd, m_folderFd, name)) {
-            m_lockFileFd = fd;
+        if (isNamed(fd.get(), m_folderFd.get(), name)) {
+            m_lockFileFd = std::move(fd);
             m_holdsLockFile = true;
             return Claim::Taken;
         }
         // The holder removed it between our open and our lock: the next one made is the lock.
-        ::close(fd);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/uniquedescriptor.h"
 #include "platform/folderinstance.h"
 
 #include <QString>
@@ -38,12 +39,12 @@ public:
 
 private:
     Claim claimLockFile();
-    // Opens the lock file without waiting, making it when it is missing: -1 when it cannot be opened,
+    // Opens the lock file without waiting, making it when it is missing: invalid when it cannot be opened,
     // also when anything but a regular file stands under its name (m_notice then says so).
-    int openLockFile(bool forWriting);
+    UniqueDescriptor openLockFile(bool forWriting);
     void release();
 
-    int m_folderFd = -1;
+    UniqueDescriptor m_folderFd;
     QString m_lockFileName;
     QString m_serverName;
     QString m_notice;
@@ -51,7 +52,7 @@ private:
     // Only where the folder itself cannot be locked.
     bool m_holdsLockFile = false;
     // The lock file while it stands as the sign of the held folder, or while its lock is held.
-    int m_lockFileFd = -1;
+    UniqueDescriptor m_lockFileFd;
     ShowRequestServer *m_server = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/linux/linuxfolderprobe.h"
 
 #include "base/programfolder.h"
+#include "base/uniquedescriptor.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -17,12 +18,12 @@ bool LinuxFolderProbe::isWritable(const ProgramFolder &folder) const
     // A probe left by an earlier run is replaced; removing a link removes the link, never its target,
     // and the exclusive creation below never follows one.
     ::unlinkat(folder.fd(), probe.constData(), 0);
-    const int fd = ::openat(folder.fd(), probe.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    const UniqueDescriptor fd(
+        ::openat(folder.fd(), probe.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!fd.isValid()) {
         ::unlinkat(folder.fd(), probe.constData(), 0);
         return false;
     }
-    ::close(fd);
     ::unlinkat(folder.fd(), probe.constData(), 0);
     return true;
 }

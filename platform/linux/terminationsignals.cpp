@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vellumite {
 
@@ -39,15 +40,15 @@ TerminationSignals::TerminationSignals(QObject *parent)
         qWarning("Cannot create the pipe for termination signals: %s", strerror(errno));
         return;
     }
+    UniqueDescriptor readEnd(fds[0]);
+    UniqueDescriptor writeEnd(fds[1]);
     int expected = -1;
-    if (!g_signalPipe.compare_exchange_strong(expected, fds[1])) {
+    if (!g_signalPipe.compare_exchange_strong(expected, writeEnd.get())) {
         qWarning("Termination signals are already handled by another object");
-        ::close(fds[0]);
-        ::close(fds[1]);
         return;
     }
-    m_readFd = fds[0];
-    m_writeFd = fds[1];
+    m_readFd = std::move(readEnd);
+    m_writeFd = std::move(writeEnd);
 
     struct sigaction action
     {
@@ -63,27 +64,25 @@ TerminationSignals::TerminationSignals(QObject *parent)
             sigaction(Signals[i], &action, nullptr);
     }
 
-    m_notifier = new QSocketNotifier(m_readFd, QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(m_readFd.get(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::drain);
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    if (m_writeFd < 0)
+    if (!m_writeFd.isValid())
         return;
     for (size_t i = 0; i < Signals.size(); ++i)
         sigaction(Signals[i], &m_previous[i], nullptr);
     g_signalPipe.store(-1);
     delete m_notifier;
-    ::close(m_readFd);
-    ::close(m_writeFd);
 }
 
 void TerminationSignals::drain()
 {
     unsigned char buffer[64];
     bool received = false;
-    while (::read(m_readFd, buffer, sizeof buffer) > 0)
+    while (::read(m_readFd.get(), buffer, sizeof buffer) > 0)
         received = true;
     if (!received || m_ended)
         return;

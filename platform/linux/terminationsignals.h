@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/uniquedescriptor.h"
 #include "platform/sessionend.h"
 
 #include <array>
@@ -30,8 +31,9 @@ private:
 
     static constexpr std::array<int, 3> Signals { SIGTERM, SIGHUP, SIGINT };
 
-    int m_readFd = -1;
-    int m_writeFd = -1;
+    // The self-pipe; closed after the handlers are put back.
+    UniqueDescriptor m_readFd;
+    UniqueDescriptor m_writeFd;
     QSocketNotifier *m_notifier = nullptr;
     std::array<struct sigaction, Signals.size()> m_previous {};
     bool m_ended = false;

@@ -2,6 +2,7 @@
 #include "base/foreignfile.h"
 #include "base/inifile.h"
 #include "base/programfolder.h"
+#include "tests/common/descriptorcount.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/common/oddfolders.h"
 #include "tests/common/testfiles.h"
@@ -44,6 +45,10 @@ private:
     }
 
 private slots:
+    // Every descriptor opened on the way is closed again, on every path.
+    void init() { m_descriptors = testfiles::openDescriptorCount(); }
+    void cleanup() { QCOMPARE(testfiles::openDescriptorCount(), m_descriptors); }
+
     void readablePaths_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -213,6 +218,9 @@ private slots:
         QCOMPARE(entriesOf(folder.fd()), QList<QByteArray> { "taken" });
         QCOMPARE(testfiles::readFile(dir.filePath(u"taken"_s)), "second"_ba);
     }
+
+private:
+    qsizetype m_descriptors = 0;
 };
 
 QTEST_GUILESS_MAIN(TestProgramFolder)

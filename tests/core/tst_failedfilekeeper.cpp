@@ -1,5 +1,6 @@
 #include "base/programfolder.h"
 #include "main/core/failedfilekeeper.h"
+#include "tests/common/descriptorcount.h"
 #include "tests/common/testfiles.h"
 
 #include <QFile>
@@ -18,6 +19,10 @@ class TestFailedFileKeeper : public QObject
     Q_OBJECT
 
 private slots:
+    // Every descriptor opened on the way is closed again, on every path.
+    void init() { m_descriptors = testfiles::openDescriptorCount(); }
+    void cleanup() { QCOMPARE(testfiles::openDescriptorCount(), m_descriptors); }
+
     // The file stays where it is; each copy takes the first free name, an earlier copy is never
     // touched.
     void copiesBesideTheFileAroundEarlierCopies()
@@ -160,6 +165,9 @@ private slots:
         QFETCH(bool, kept);
         QCOMPARE(isKeptCopyName(name, u"Bookmarks.lkb"_s), kept);
     }
+
+private:
+    qsizetype m_descriptors = 0;
 };
 
 QTEST_GUILESS_MAIN(TestFailedFileKeeper)

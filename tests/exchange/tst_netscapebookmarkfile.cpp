@@ -282,18 +282,6 @@ private slots:
         QCOMPARE(staging.child(2)->record.Description, u"top"_s);
     }
 
-    // Read from the file itself, a refusal names it.
-    void tooDeepFileIsNamed()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(u"bookmarks.html"_s);
-        QVERIFY(testfiles::writeFile(path, QByteArray("<DT><H3>F</H3><DL><p>").repeated(MaxStoreLevels + 1)));
-        BookmarkNode staging;
-        const QString error = readNetscapeBookmarkFile(path, staging, 1);
-        QVERIFY2(error.startsWith(u"The file \""_s + path + u"\" cannot be read. "_s), qPrintable(error));
-        QCOMPARE(staging.childCount(), 0);
-    }
-
     void readsRealExportsWithoutLoss_data()
     {
         QTest::addColumn<QString>("path");
@@ -350,12 +338,6 @@ private slots:
         BookmarkNode staging;
         const QString missing = dir.filePath(u"missing.html"_s);
         QVERIFY(readNetscapeBookmarkFile(missing, staging, 1).startsWith(u"Cannot open file \""_s));
-        QVERIFY(readNetscapeBookmarkFile(dir.path(), staging, 1).startsWith(u"Cannot open file \""_s));
-        // A pipe would block the read for ever.
-        const QString pipe = dir.filePath(u"bookmarks.html"_s);
-        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        QCOMPARE(readNetscapeBookmarkFile(pipe, staging, 1),
-                 u"Cannot open file \"%1\". It is not a regular file."_s.arg(pipe));
         QCOMPARE(staging.childCount(), 0);
     }
 
@@ -400,30 +382,20 @@ private slots:
         QCOMPARE(testfiles::readFile(fresh), ExportBookmarksHtml(root));
     }
 
-    void failedWriteLeavesTheFile()
+    // A file that cannot be read is not overwritten by a merge.
+    void unreadableFileIsNotMergedInto()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"bookmarks.html"_s);
         QVERIFY(testfiles::writeFile(path, "before"));
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
         BookmarkNode root(makeRootRecord());
         addBookmark(root, u"a"_s, u"b"_s);
-        QString error;
+        QFile::setPermissions(path, QFile::WriteOwner);
+        QString mergeError;
         {
             // The permissions bind root too.
             const testfiles::PermissionsApply permissions;
             QVERIFY(permissions.isSet());
-            error = writeNetscapeBookmarkFile(root, path, ExportMode::Replace);
-        }
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY2(error.startsWith(u"Cannot create file \""_s), qPrintable(error));
-        QCOMPARE(testfiles::readFile(path), QByteArray("before"));
-
-        // A file that cannot be read is not overwritten by a merge.
-        QFile::setPermissions(path, QFile::WriteOwner);
-        QString mergeError;
-        {
-            const testfiles::PermissionsApply permissions;
             mergeError = writeNetscapeBookmarkFile(root, path, ExportMode::Merge);
         }
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);

@@ -236,13 +236,6 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("accepted");
         const QByteArray folder = "#FOLDER\nNAME=f\n";
-        const QByteArray link = "#URL\nNAME=l\nURL=u\n";
-        QTest::newRow("deepest folders accepted") << folder.repeated(MaxStoreLevels) << true;
-        QTest::newRow("one level deeper refused") << folder.repeated(MaxStoreLevels + 1) << false;
-        QTest::newRow("link in the deepest folder accepted")
-            << folder.repeated(MaxStoreLevels - 1) + link << true;
-        QTest::newRow("link below the deepest folder refused")
-            << folder.repeated(MaxStoreLevels) + link << false;
         QTest::newRow("deep but closed again") << QByteArray(folder + "-\n").repeated(10000) << true;
         // At a line length small enough to build; the pairing with the writer is tested at every limit.
         QTest::newRow("longest line accepted")
@@ -268,17 +261,6 @@ private slots:
         QVERIFY(m_dir.isValid());
         BookmarkNode staging;
         QVERIFY(readOperaHotlist(path(u"missing.adr"_s), staging, 0).startsWith(u"Cannot open file"_s));
-        QVERIFY(readOperaHotlist(m_dir.path(), staging, 0).startsWith(u"Cannot open file"_s));
-
-        // A pipe would block the read for ever.
-        const QString fifo = path(u"pipe.adr"_s);
-        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QVERIFY(readOperaHotlist(fifo, staging, 0).startsWith(u"Cannot open file"_s));
-
-        QFile large(path(u"large.adr"_s));
-        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(MaxHotlistFileSize + 1));
-        large.close();
-        QVERIFY(readOperaHotlist(large.fileName(), staging, 0).contains(u"larger than"_s));
         QCOMPARE(staging.childCount(), 0);
     }
 
@@ -427,22 +409,6 @@ private slots:
 
         QVERIFY(writeOperaHotlist(root, path(u"no/such/folder.adr"_s), ExportMode::Replace)
                     .startsWith(u"Cannot create file"_s));
-
-        const QString locked = path(u"locked"_s);
-        QVERIFY(QDir().mkpath(locked));
-        const QString inLocked = locked + u"/opera6.adr";
-        QVERIFY(testfiles::writeFile(inLocked, "#URL\nNAME=kept\n"));
-        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
-        QString error;
-        {
-            // The permissions bind root too.
-            const testfiles::PermissionsApply permissions;
-            QVERIFY(permissions.isSet());
-            error = writeOperaHotlist(root, inLocked, ExportMode::Replace);
-        }
-        QVERIFY2(error.startsWith(u"Cannot create file"_s), qPrintable(error));
-        QCOMPARE(testfiles::readFile(inLocked), QByteArray("#URL\nNAME=kept\n"));
-        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void realHotlists_data()

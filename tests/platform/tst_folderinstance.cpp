@@ -1,4 +1,5 @@
 #include "platform/linux/flockfolderinstance.h"
+#include "tests/common/descriptorcount.h"
 #include "tests/common/helperlines.h"
 
 #include <QDir>
@@ -42,6 +43,10 @@ class TestFolderInstance : public QObject
     Q_OBJECT
 
 private slots:
+    // Every descriptor opened on the way is closed again, on every path.
+    void init() { m_descriptors = testfiles::openDescriptorCount(); }
+    void cleanup() { QCOMPARE(testfiles::openDescriptorCount(), m_descriptors); }
+
     // One holder at a time, however the folder was opened; the lock file goes with its holder, and the
     // folder is free for the next.
     void oneHolderAtATime()
@@ -224,6 +229,9 @@ private slots:
         QVERIFY(later.waitForFinished(10000));
         QCOMPARE(later.exitCode(), 1);
     }
+
+private:
+    qsizetype m_descriptors = 0;
 };
 
 QTEST_GUILESS_MAIN(TestFolderInstance)

@@ -1,4 +1,5 @@
 #include "platform/linux/terminationsignals.h"
+#include "tests/common/descriptorcount.h"
 
 #include <QFile>
 #include <QProcess>
@@ -15,6 +16,10 @@ class TestSessionEnd : public QObject
     Q_OBJECT
 
 private slots:
+    // Every descriptor opened on the way is closed again, on every path.
+    void init() { m_descriptors = testfiles::openDescriptorCount(); }
+    void cleanup() { QCOMPARE(testfiles::openDescriptorCount(), m_descriptors); }
+
     void terminationSignalRunsTheHandler_data()
     {
         QTest::addColumn<int>("signalNumber");
@@ -106,6 +111,9 @@ private slots:
         QVERIFY(first.isActive());
         QVERIFY(!second.isActive());
     }
+
+private:
+    qsizetype m_descriptors = 0;
 };
 
 QTEST_GUILESS_MAIN(TestSessionEnd)

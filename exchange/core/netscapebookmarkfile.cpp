@@ -9,7 +9,6 @@
 #include <QHash>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace vellumite {
@@ -364,27 +363,19 @@ private:
     bool m_tooMany = false;
 };
 
-using NodeSet = std::unordered_set<const BookmarkNode *>;
-
 class BookmarkHtmlWriter
 {
 public:
     BookmarkHtmlWriter(const ExtrasOfNodes *extras, const NetscapeBookmarkFileLimits &limits)
         : m_extras(extras)
         , m_limits(limits)
+        , m_room(limits.entries)
     { }
 
     // Counts the bytes without keeping them.
     void countOnly() { m_counting = true; }
-    // The nodes written whatever their size (the entries of the file a merge keeps): `room` is what the
-    // file may grow by beyond them.
-    void keepWhole(const NodeSet *kept, qint64 room, qint64 entryRoom)
-    {
-        m_kept = kept;
-        m_room = room;
-        m_entryRoom = entryRoom;
-    }
-    void reportLeftOut(LeftOutEntries *leftOut) { m_leftOut = leftOut; }
+    // What the file has room for beyond the nodes it keeps whole, and where what does not fit is listed.
+    StoreFileRoom &room() { return m_room; }
 
     QByteArray write(const BookmarkNode &rootCategory)
     {
@@ -393,8 +384,7 @@ public:
         append(FileHeader);
         append(CrLf);
         append(ListStart);
-        if (!m_kept)
-            m_room = m_limits.fileSize - m_size - ListEnd.size();
+        m_room.limitBytes(m_limits.fileSize - m_size - ListEnd.size());
         writeChildren(rootCategory);
         append(ListEnd);
         return std::move(m_out);
@@ -456,26 +446,22 @@ private:
     // within the room left, which keeps the end of the list a folder needs as well.
     bool admit(const BookmarkNode &node, const BookmarkNode &top, qint64 entrySize)
     {
-        if (m_kept && m_kept->contains(&node))
+        if (m_room.isKept(node))
             return true;
-        if (m_entryRoom <= 0) {
-            if (m_leftOut)
-                m_leftOut->push_back(
-                    { entryPathName(node, &top),
-                      QStringLiteral("the file would hold more than %1 entries").arg(m_limits.entries) });
+        switch (m_room.take(entrySize + (node.record.IsCategory ? ListEnd.size() : 0))) {
+        case StoreFileRoom::Shortage::None:
+            return true;
+        case StoreFileRoom::Shortage::Entries:
+            m_room.leaveOut(node, top,
+                            QStringLiteral("the file would hold more than %1 entries").arg(m_limits.entries));
+            return false;
+        case StoreFileRoom::Shortage::Bytes:
+            m_room.leaveOut(
+                node, top,
+                QStringLiteral("the file would be larger than %1").arg(sizeInWords(m_limits.fileSize)));
             return false;
         }
-        const qint64 needed = entrySize + (node.record.IsCategory ? ListEnd.size() : 0);
-        if (needed > m_room) {
-            if (m_leftOut)
-                m_leftOut->push_back({ entryPathName(node, &top),
-                                       QStringLiteral("the file would be larger than %1")
-                                           .arg(sizeInWords(m_limits.fileSize)) });
-            return false;
-        }
-        m_room -= needed;
-        --m_entryRoom;
-        return true;
+        return false;
     }
 
     void appendEntry(QByteArray &out, const BookmarkNode &node) const
@@ -526,10 +512,7 @@ private:
 
     const ExtrasOfNodes *m_extras;
     NetscapeBookmarkFileLimits m_limits;
-    const NodeSet *m_kept = nullptr;
-    qint64 m_room = 0;
-    qint64 m_entryRoom = m_limits.entries;
-    LeftOutEntries *m_leftOut = nullptr;
+    StoreFileRoom m_room;
     bool m_counting = false;
     qint64 m_size = 0;
     QByteArray m_out;
@@ -659,7 +642,7 @@ QByteArray ExportBookmarksHtml(const BookmarkNode &rootCategory, LeftOutEntries 
                                const NetscapeBookmarkFileLimits &limits)
 {
     BookmarkHtmlWriter writer(nullptr, limits);
-    writer.reportLeftOut(leftOut);
+    writer.room().reportLeftOut(leftOut);
     return writer.write(rootCategory);
 }
 
@@ -679,12 +662,10 @@ QString writeNetscapeBookmarkFile(const BookmarkNode &rootCategory, const QStrin
             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), error);
 
     // The file's own entries are all written again; the tree's get the room they leave.
-    NodeSet kept;
-    for (const BookmarkNode *node = held.firstChild(); node; node = node->nextInTreeOrder(&held))
-        kept.insert(node);
+    const NodeSet kept = nodesBelow(held);
     BookmarkHtmlWriter counter(&extras, limits);
     counter.countOnly();
-    counter.keepWhole(&kept, 0, 0);
+    counter.room().keepWhole(&kept, 0, 0);
     counter.write(held);
     if (counter.size() > limits.fileSize)
         return QStringLiteral("The file \"%1\" is left as it was: written again, its own entries would make "
@@ -695,8 +676,8 @@ QString writeNetscapeBookmarkFile(const BookmarkNode &rootCategory, const QStrin
     appendCopiesOfChildren(rootCategory, added);
     applyMerge(planMerge(held, added, NetscapeBookmarkFileNameMatch));
     BookmarkHtmlWriter writer(&extras, limits);
-    writer.keepWhole(&kept, limits.fileSize - counter.size(), limits.entries - qint64(kept.size()));
-    writer.reportLeftOut(leftOut);
+    writer.room().keepWhole(&kept, limits.fileSize - counter.size(), limits.entries - qint64(kept.size()));
+    writer.room().reportLeftOut(leftOut);
     return writeStoreFile(path, writer.write(held));
 }
 

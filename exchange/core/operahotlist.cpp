@@ -11,10 +11,8 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace vellumite {
@@ -390,8 +388,6 @@ void rewriteOrAddKey(QStringList &lines, QStringView key, const QString &value)
     lines.insert(at, HotlistKeyIndent + key + encodeHotlistValue(value));
 }
 
-using NodeSet = std::unordered_set<const BookmarkNode *>;
-
 // The longest line of an entry, as the reader splits it.
 qsizetype longestLine(QStringView entry)
 {
@@ -443,20 +439,13 @@ public:
     explicit HotlistWriter(const OperaHotlistLimits &limits, const HotlistDocument *document = nullptr)
         : m_limits(limits)
         , m_document(document)
+        , m_room(limits.entries)
     { }
 
     // Counts the bytes without keeping them.
     void countOnly() { m_counting = true; }
-    // The nodes written whatever their size (the entries of the file a merge keeps): `room` is what the
-    // file may grow by beyond them, in bytes and in entries.
-    void keepWhole(const NodeSet *kept, qint64 room, qint64 entryRoom)
-    {
-        m_kept = kept;
-        m_room = room;
-        m_entryRoom = entryRoom;
-    }
-    // Whether entries that do not fit are listed, and where.
-    void reportLeftOut(LeftOutEntries *leftOut) { m_leftOut = leftOut; }
+    // What the file has room for beyond the nodes it keeps whole, and where what does not fit is listed.
+    StoreFileRoom &room() { return m_room; }
 
     void writeHeader(QStringView prologue)
     {
@@ -464,8 +453,7 @@ public:
         if (!trimmedHotlistLine(prologue).startsWith(HeaderStart))
             append(HotlistHeader);
         append(prologue);
-        if (!m_kept)
-            m_room = m_limits.fileSize - utf8Size(m_out);
+        m_room.limitBytes(m_limits.fileSize - utf8Size(m_out));
     }
 
     // Everything below `root`, depth first, a "-" after each folder's entries.
@@ -520,42 +508,35 @@ private:
     // lines the reader reads and within the room left, which keeps the folder end it needs as well.
     bool admit(const BookmarkNode &node, const BookmarkNode &root, QStringView entry)
     {
-        if (m_kept && m_kept->contains(&node))
+        if (m_room.isKept(node))
             return true;
         // No line of an entry is longer than the entry.
         if (entry.size() > m_limits.lineLength && longestLine(entry) > m_limits.lineLength) {
-            leaveOut(
+            m_room.leaveOut(
                 node, root,
                 QStringLiteral("a line of it would be longer than the %1 characters a hotlist line holds")
                     .arg(m_limits.lineLength));
             return false;
         }
-        if (m_entryRoom <= 0) {
-            leaveOut(node, root,
-                     QStringLiteral("the hotlist would hold more than %1 entries").arg(m_limits.entries));
-            return false;
-        }
-        if (m_room == Unlimited) {
-            --m_entryRoom;
+        // Without a limit on the bytes there is no need to count them.
+        const qint64 needed = !m_room.limitsBytes()
+            ? 0
+            : utf8Size(entry) + CrLf.size() + (node.record.IsCategory ? FolderEnd.size() + CrLf.size() : 0);
+        switch (m_room.take(needed)) {
+        case StoreFileRoom::Shortage::None:
             return true;
-        }
-        const qint64 needed
-            = utf8Size(entry) + CrLf.size() + (node.record.IsCategory ? FolderEnd.size() + CrLf.size() : 0);
-        if (needed > m_room) {
-            leaveOut(
+        case StoreFileRoom::Shortage::Entries:
+            m_room.leaveOut(
+                node, root,
+                QStringLiteral("the hotlist would hold more than %1 entries").arg(m_limits.entries));
+            return false;
+        case StoreFileRoom::Shortage::Bytes:
+            m_room.leaveOut(
                 node, root,
                 QStringLiteral("the hotlist would be larger than %1").arg(sizeInWords(m_limits.fileSize)));
             return false;
         }
-        m_room -= needed;
-        --m_entryRoom;
-        return true;
-    }
-
-    void leaveOut(const BookmarkNode &node, const BookmarkNode &root, const QString &reason)
-    {
-        if (m_leftOut)
-            m_leftOut->push_back({ entryPathName(node, &root), reason });
+        return false;
     }
 
     OpenFolder openFolder(const BookmarkNode &folder) const
@@ -581,11 +562,7 @@ private:
 
     OperaHotlistLimits m_limits;
     const HotlistDocument *m_document;
-    const NodeSet *m_kept = nullptr;
-    static constexpr qint64 Unlimited = std::numeric_limits<qint64>::max();
-    qint64 m_room = Unlimited;
-    qint64 m_entryRoom = m_limits.entries;
-    LeftOutEntries *m_leftOut = nullptr;
+    StoreFileRoom m_room;
     bool m_counting = false;
     qint64 m_size = 0;
     QString m_out;
@@ -666,7 +643,7 @@ QByteArray formatOperaHotlist(const BookmarkNode &rootCategory, LeftOutEntries *
                               const OperaHotlistLimits &limits)
 {
     HotlistWriter writer(limits);
-    writer.reportLeftOut(leftOut);
+    writer.room().reportLeftOut(leftOut);
     writer.writeHeader({});
     writer.writeEntries(rootCategory);
     return writer.bytes();
@@ -680,12 +657,6 @@ qint64 nodeCount(const BookmarkNode &root)
     for (const BookmarkNode *node = root.firstChild(); node; node = node->nextInTreeOrder(&root))
         ++count;
     return count;
-}
-
-void collectNodes(const BookmarkNode &root, NodeSet &nodes)
-{
-    for (const BookmarkNode *node = root.firstChild(); node; node = node->nextInTreeOrder(&root))
-        nodes.insert(node);
 }
 
 } // namespace
@@ -703,7 +674,7 @@ QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCatego
     // The tree's entries as the file would give them back once written, so they merge by the names a
     // later import compares.
     HotlistWriter treeWriter(limits);
-    treeWriter.reportLeftOut(leftOut);
+    treeWriter.room().reportLeftOut(leftOut);
     treeWriter.writeEntries(rootCategory);
     BookmarkNode staging;
     if (QString error = parseInto(treeWriter.text(), staging, 0, nullptr, limits); !error.isEmpty())
@@ -713,16 +684,16 @@ QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCatego
     // when the file may come near its limit: written again, a byte of the file takes at most 4 (a
     // Windows-1252 character in UTF-8 and its line's CR), a character of the tree at most 3.
     NodeSet kept;
-    qint64 room = std::numeric_limits<qint64>::max();
-    qint64 entryRoom = room;
+    qint64 room = StoreFileRoom::Unlimited;
+    qint64 entryRoom = StoreFileRoom::Unlimited;
     constexpr qint64 headerRoom = 1024;
     if (4 * qint64(present.size()) + 3 * qint64(treeWriter.text().size()) + headerRoom > limits.fileSize
         || nodeCount(document.root) + nodeCount(staging) > limits.entries) {
-        collectNodes(document.root, kept);
+        kept = nodesBelow(document.root);
         entryRoom = limits.entries - qint64(kept.size());
         HotlistWriter counter(limits, &document);
         counter.countOnly();
-        counter.keepWhole(&kept, 0, 0);
+        counter.room().keepWhole(&kept, 0, 0);
         counter.writeHeader(document.prologue);
         counter.writeEntries(document.root);
         if (counter.size() > limits.fileSize)
@@ -733,8 +704,8 @@ QString mergeOperaHotlist(QByteArrayView present, const BookmarkNode &rootCatego
     mergeInto(document.root, staging, OperaHotlistNameMatch);
 
     HotlistWriter writer(limits, &document);
-    writer.keepWhole(&kept, room, entryRoom);
-    writer.reportLeftOut(leftOut);
+    writer.room().keepWhole(&kept, room, entryRoom);
+    writer.room().reportLeftOut(leftOut);
     writer.writeHeader(document.prologue);
     writer.writeEntries(document.root);
     merged = writer.bytes();

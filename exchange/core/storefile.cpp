@@ -35,6 +35,14 @@ QString entryPathName(const BookmarkNode &node, const BookmarkNode *root)
     return names.join(QStringLiteral(" > "));
 }
 
+NodeSet nodesBelow(const BookmarkNode &root)
+{
+    NodeSet nodes;
+    for (const BookmarkNode *node = root.firstChild(); node; node = node->nextInTreeOrder(&root))
+        nodes.insert(node);
+    return nodes;
+}
+
 QString quotedNameList(const QStringList &names)
 {
     constexpr qsizetype shownNames = 10;

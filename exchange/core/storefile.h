@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <limits>
+#include <unordered_set>
 #include <vector>
 
 // What the readers and writers of the file-based browser stores share.
@@ -35,6 +37,68 @@ using LeftOutEntries = std::vector<LeftOutEntry>;
 
 // The names of `node` and of its categories below `root`, joined by " > ".
 QString entryPathName(const BookmarkNode &node, const BookmarkNode *root);
+using NodeSet = std::unordered_set<const BookmarkNode *>;
+// Every node below `root`.
+NodeSet nodesBelow(const BookmarkNode &root);
+
+// The room an export has left in a store file, in bytes and in entries. The nodes a merge keeps (the
+// file's own entries) always go in; any other takes room while there is some, and is listed with the
+// reason when there is not.
+class StoreFileRoom
+{
+public:
+    static constexpr qint64 Unlimited = std::numeric_limits<qint64>::max();
+    enum class Shortage { None, Entries, Bytes };
+
+    explicit StoreFileRoom(qint64 entries)
+        : m_entries(entries)
+    { }
+
+    // The nodes written whatever their size; `bytes` and `entries` are the room beyond them.
+    void keepWhole(const NodeSet *kept, qint64 bytes, qint64 entries)
+    {
+        m_kept = kept;
+        m_bytes = bytes;
+        m_entries = entries;
+    }
+    // The bytes the file may still take once its header is written; a merge's room, once set, stays.
+    void limitBytes(qint64 bytes)
+    {
+        if (!m_kept)
+            m_bytes = bytes;
+    }
+    // Where the entries that do not fit are listed; nowhere by default.
+    void reportLeftOut(LeftOutEntries *leftOut) { m_leftOut = leftOut; }
+
+    bool isKept(const BookmarkNode &node) const { return m_kept && m_kept->contains(&node); }
+    bool limitsBytes() const { return m_bytes != Unlimited; }
+
+    // Takes an entry and the `bytes` it needs (its folder's end included), or tells which of the two is
+    // short and takes nothing.
+    Shortage take(qint64 bytes)
+    {
+        if (m_entries <= 0)
+            return Shortage::Entries;
+        if (bytes > m_bytes)
+            return Shortage::Bytes;
+        if (limitsBytes())
+            m_bytes -= bytes;
+        --m_entries;
+        return Shortage::None;
+    }
+    void leaveOut(const BookmarkNode &node, const BookmarkNode &root, const QString &reason) const
+    {
+        if (m_leftOut)
+            m_leftOut->push_back({ entryPathName(node, &root), reason });
+    }
+
+private:
+    const NodeSet *m_kept = nullptr;
+    qint64 m_bytes = Unlimited;
+    qint64 m_entries;
+    LeftOutEntries *m_leftOut = nullptr;
+};
+
 // What the user is told of the entries an export to `path` left out; empty when there are none.
 QString leftOutMessage(const QString &path, const LeftOutEntries &entries);
 // Up to ten names in quotes, then how many more there are.
